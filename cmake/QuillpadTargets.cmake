@@ -1,0 +1,69 @@
+# Helpers shared by the program, the test folders and the benchmarks.
+include(GoogleTest)
+
+set(QUILLPAD_TEST_TIMEOUT 120 CACHE STRING "Seconds a single test may run")
+set(QUILLPAD_APP_FIXTURE quillpad_app)
+
+# Compiles res/Quillpad.rc into <target>; windres has no dependency scan, so every
+# file in res/ is listed as an input of the resource object.
+function(quillpad_add_resources target)
+    if(NOT EXISTS ${QUILLPAD_RC})
+        return()
+    endif()
+    file(GLOB resource_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/*)
+    list(REMOVE_ITEM resource_inputs ${QUILLPAD_RC})
+    target_sources(${target} PRIVATE ${QUILLPAD_RC})
+    set_source_files_properties(${QUILLPAD_RC} TARGET_DIRECTORY ${target} PROPERTIES
+        OBJECT_DEPENDS "${resource_inputs}"
+        INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR};${PROJECT_SOURCE_DIR}/res")
+endfunction()
+
+# Registers the GoogleTest cases of <target> with ctest. The list is read under ctest,
+# inside the Wine session of ./test, never during the build.
+#   NEEDS_APP   the cases start build/Quillpad.exe: build it first, skip the cases when
+#               it is missing, and pass its Windows path in QUILLPAD_EXE
+#   PROPERTIES  further ctest properties for every case
+function(quillpad_discover_tests target)
+    cmake_parse_arguments(arg "NEEDS_APP" "" "PROPERTIES" ${ARGN})
+    set(properties TIMEOUT ${QUILLPAD_TEST_TIMEOUT})
+    if(arg_NEEDS_APP)
+        if(TARGET Quillpad)
+            add_dependencies(${target} Quillpad)
+        endif()
+        string(REPLACE "/" "\\" app_path "Z:${CMAKE_BINARY_DIR}/Quillpad.exe")
+        list(APPEND properties
+            FIXTURES_REQUIRED ${QUILLPAD_APP_FIXTURE}
+            ENVIRONMENT "QUILLPAD_EXE=${app_path}")
+    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ${properties} ${arg_PROPERTIES})
+endfunction()
+
+# Builds a GoogleTest executable from SOURCES. A source named Main.cpp replaces the
+# shared main. WITH_RESOURCES links the program's resources in, so LoadString and
+# friends work inside the tests.
+function(quillpad_add_gtest_executable target)
+    cmake_parse_arguments(arg "WITH_RESOURCES;NEEDS_APP" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${target} ${arg_SOURCES})
+    set(has_main FALSE)
+    foreach(source IN LISTS arg_SOURCES)
+        get_filename_component(name ${source} NAME)
+        if(name STREQUAL "Main.cpp")
+            set(has_main TRUE)
+        endif()
+    endforeach()
+    if(NOT has_main)
+        target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/GTestMain.cpp)
+    endif()
+    if(arg_WITH_RESOURCES)
+        quillpad_add_resources(${target})
+    endif()
+    target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} gmock gtest)
+    if(arg_NEEDS_APP)
+        quillpad_discover_tests(${target} NEEDS_APP)
+    else()
+        quillpad_discover_tests(${target})
+    endif()
+endfunction()

@@ -1,0 +1,59 @@
+# Paths, logging, package installation and the build, shared by ./run and ./test.
+# Source it from bash; it sets QP_ROOT and QP_BUILD.
+
+QP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QP_BUILD=${QP_BUILD:-$QP_ROOT/build}
+
+QP_PACKAGES=(
+    g++-mingw-w64-x86-64-posix cmake ninja-build googletest
+    wine64 fonts-wine xvfb imagemagick xdotool
+)
+
+qp_log() { printf '==> %s\n' "$*" >&2; }
+qp_die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+# Exit handlers run last-in first-out, once, whatever ends the script.
+QP_EXIT_HANDLERS=()
+qp_run_exit_handlers() {
+    local i
+    for ((i = ${#QP_EXIT_HANDLERS[@]} - 1; i >= 0; i--)); do
+        eval "${QP_EXIT_HANDLERS[i]}" || true
+    done
+    QP_EXIT_HANDLERS=()
+}
+qp_on_exit() {
+    QP_EXIT_HANDLERS+=("$1")
+    trap qp_run_exit_handlers EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+qp_missing_packages() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            printf '%s\n' "$package"
+    done
+}
+
+# Installs whichever of the given packages (default: QP_PACKAGES) are missing.
+qp_install_packages() {
+    local missing
+    mapfile -t missing < <(qp_missing_packages "${@:-${QP_PACKAGES[@]}}")
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    qp_log "installing ${missing[*]}"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" </dev/null
+}
+
+qp_build() {
+    if [ ! -f "$QP_BUILD/CMakeCache.txt" ]; then
+        qp_log "configuring $QP_BUILD"
+        cmake -S "$QP_ROOT" -B "$QP_BUILD" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$QP_ROOT/cmake/mingw-w64-x86_64.cmake"
+    fi
+    qp_log "building"
+    cmake --build "$QP_BUILD"
+}
