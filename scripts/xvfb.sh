@@ -68,3 +68,15 @@ qp_wait_for_window() {
     done
     return 1
 }
+
+# qp_pixel_session [PREFIX]: a private Xvfb plus a fresh prefix that draws real pixels
+# (X11 driver, Managed=N; default build/wine/pixel-prefix) with the keepalive running
+# in it. Exports DISPLAY and WINEPREFIX; everything is stopped when the script exits.
+# Needs wine-env.sh as well.
+qp_pixel_session() {
+    local prefix=${1:-$QP_WINE_DIR/pixel-prefix}
+    qp_wine_fresh_prefix "$prefix"
+    qp_xvfb_start
+    export WINEPREFIX=$prefix
+    qp_keepalive_start "$prefix"
+}
