@@ -20,8 +20,8 @@ endfunction()
 
 # Registers the GoogleTest cases of <target> with ctest. The list is read under ctest,
 # inside the Wine session of ./test, never during the build.
-#   NEEDS_APP   the cases start build/Quillpad.exe: build it first, skip the cases when
-#               it is missing, and pass its Windows path in QUILLPAD_EXE
+#   NEEDS_APP   the cases start build/Quillpad.exe: build it first, pass its Windows
+#               path in QUILLPAD_EXE, and skip the cases when it cannot be built
 #   PROPERTIES  further ctest properties for every case
 function(quillpad_discover_tests target)
     cmake_parse_arguments(arg "NEEDS_APP" "" "PROPERTIES" ${ARGN})
@@ -29,6 +29,9 @@ function(quillpad_discover_tests target)
     if(arg_NEEDS_APP)
         if(TARGET Quillpad)
             add_dependencies(${target} Quillpad)
+        else()
+            message(STATUS "${target}: no Quillpad.exe to drive, its cases are disabled")
+            list(APPEND properties DISABLED TRUE)
         endif()
         string(REPLACE "/" "\\" app_path "Z:${CMAKE_BINARY_DIR}/Quillpad.exe")
         list(APPEND properties
