@@ -28,6 +28,27 @@ qp_on_exit() {
     trap 'exit 143' TERM
 }
 
+declare -gA QP_LOCKS=()
+
+# qp_lock NAME: waits for, then holds build/NAME.lock until the script ends, so that
+# two scripts never share a build or a prefix at the same time.
+qp_lock() {
+    local name=$1 fd
+    mkdir -p "$QP_BUILD"
+    exec {fd}>"$QP_BUILD/$name.lock"
+    if ! flock -n "$fd"; then
+        qp_log "waiting for another script using $QP_BUILD ($name)"
+        flock "$fd"
+    fi
+    QP_LOCKS[$name]=$fd
+}
+
+# qp_unlock NAME: lets go early (processes started meanwhile still hold it).
+qp_unlock() {
+    local fd=${QP_LOCKS[$1]:-}
+    [ -n "$fd" ] && exec {fd}>&-
+    unset "QP_LOCKS[$1]"
+}
 qp_missing_packages() {
     local package
     for package in "$@"; do

@@ -38,7 +38,10 @@ qp_wine_make_template() {
 
 # Makes the template unless it is there; it is renamed into place only when complete.
 qp_wine_template() {
+    [ -f "$QP_WINE_TEMPLATE/system.reg" ] && return 0
+    qp_lock template
     [ -f "$QP_WINE_TEMPLATE/system.reg" ] || qp_wine_make_template
+    qp_unlock template
 }
 
 # qp_wine_fresh_prefix DIR [null]: replaces DIR by a copy of the template; "null"
