@@ -7,7 +7,8 @@
 #   build/wine/pixel-prefix  fresh copy for screenshots (X11 driver, Managed=N)
 
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installers; no menu entries or file associations in $HOME.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 QP_WINE_DIR=$QP_BUILD/wine
 QP_WINE_TEMPLATE=$QP_WINE_DIR/template
@@ -16,6 +17,16 @@ QP_KEEPALIVE_EXE=$QP_BUILD/tests/support/keepalive.exe
 qp_wine_kill_server() {
     WINEPREFIX=$1 wineserver -k 2>/dev/null || true
     WINEPREFIX=$1 wineserver -w 2>/dev/null || true
+}
+
+# Wine links Desktop, Documents and the other user folders to $HOME; plain folders
+# keep whatever the program saves there inside the prefix.
+qp_wine_detach_home() {
+    local link
+    while IFS= read -r -d '' link; do
+        rm "$link"
+        mkdir "$link"
+    done < <(find "$1/drive_c/users" -type l -print0)
 }
 
 qp_wine_make_template() {
@@ -33,6 +44,7 @@ qp_wine_make_template() {
         wineserver -w
     ) </dev/null >"$log" 2>&1 || qp_die "wineboot failed, see $log"
     cp /usr/share/wine/fonts/* "$staging/drive_c/windows/Fonts/"
+    qp_wine_detach_home "$staging"
     mv "$staging" "$QP_WINE_TEMPLATE"
 }
 
