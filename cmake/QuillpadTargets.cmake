@@ -4,10 +4,22 @@ include(GoogleTest)
 set(QUILLPAD_TEST_TIMEOUT 120 CACHE STRING "Seconds a single test may run")
 set(QUILLPAD_APP_FIXTURE quillpad_app)
 
+# Sets <var> to whether <path> exists, and re-runs the configure step when that changes,
+# so that files added by others later are picked up by an existing build tree.
+function(quillpad_file_exists var path)
+    file(GLOB found CONFIGURE_DEPENDS ${path})
+    if(found)
+        set(${var} TRUE PARENT_SCOPE)
+    else()
+        set(${var} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
 # Compiles res/Quillpad.rc into <target>; windres has no dependency scan, so every
 # file in res/ is listed as an input of the resource object.
 function(quillpad_add_resources target)
-    if(NOT EXISTS ${QUILLPAD_RC})
+    quillpad_file_exists(have_rc ${QUILLPAD_RC})
+    if(NOT have_rc)
         return()
     endif()
     file(GLOB resource_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/*)
