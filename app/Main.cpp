@@ -1,0 +1,9 @@
+#include "app/Quillpad.h"
+
+// The one application object of the process, built before WinMain runs.
+CQuillpadApp theApp;
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
+{
+    return RunApplication(instance, prev, cmdLine, cmdShow);
+}

@@ -1,0 +1,64 @@
+#include "app/Quillpad.h"
+
+#include "app/AboutDlg.h"
+#include "app/CommandLineInfo.h"
+#include "doc/DocManager.h"
+#include "doc/MultiDocTemplate.h"
+#include "doc/QuillpadDoc.h"
+#include "res/Resource.h"
+#include "text/QuillpadView.h"
+#include "ui/ChildFrm.h"
+#include "ui/MainFrm.h"
+
+DEFINE_CLASS_INFO(CQuillpadApp, CWinApp)
+DEFINE_DISPATCH_TABLE(CQuillpadApp, CWinApp,
+                      OnCommand<&CQuillpadApp::OnAppAbout>(CMD_APP_ABOUT),
+                      OnCommand<&CQuillpadApp::OnFileNew>(CMD_FILE_NEW),
+                      OnCommand<&CQuillpadApp::OnFileOpen>(CMD_FILE_OPEN))
+
+namespace
+{
+constexpr const char* SETTINGS_KEY = "Local Applications";
+constexpr UINT RECENT_FILE_COUNT = 4;
+} // namespace
+
+bool CQuillpadApp::InitInstance()
+{
+    UseRegistryKey(SETTINGS_KEY);
+    LoadStandardSettings(RECENT_FILE_COUNT);
+    AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
+                                      &CChildFrame::classInfo, &CQuillpadView::classInfo));
+    auto* mainFrame = new CMainFrame;
+    if (!mainFrame->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr))
+        return false;
+    m_pMainWnd = mainFrame;
+    DragAcceptFiles(mainFrame->m_hWnd, TRUE);
+    EnableShellRequests();
+    RegisterFileTypes(true);
+
+    CCommandLineInfo info;
+    ParseStartupArguments(info);
+    if (!RunStartupCommand(info))
+        return false;
+    ShowWindow(m_pMainWnd->m_hWnd, m_nCmdShow);
+    UpdateWindow(m_pMainWnd->m_hWnd);
+    return true;
+}
+
+void CQuillpadApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CQuillpadApp::OnFileNew()
+{
+    if (m_pDocumentManager)
+        m_pDocumentManager->OnCmdFileNew();
+}
+
+void CQuillpadApp::OnFileOpen()
+{
+    if (m_pDocumentManager)
+        m_pDocumentManager->OnCmdFileOpen();
+}

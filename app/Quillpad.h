@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/WinApp.h"
+
+// The Quillpad application: one MDI window of plain-text documents.
+class CQuillpadApp : public CWinApp
+{
+    DECLARE_CLASS_INFO()
+    DECLARE_DISPATCH_TABLE()
+
+public:
+    bool InitInstance() override;
+
+protected:
+    void OnAppAbout();
+    void OnFileNew();
+    void OnFileOpen();
+};

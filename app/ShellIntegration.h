@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+class CDocTemplate;
+class CFrameWnd;
+
+// The shell's side of the program: file-type registration, DDE requests on
+// the topic "system" and files dropped on the main window.
+namespace ShellIntegration
+{
+void RegisterFileTypes(const std::vector<CDocTemplate*>& templates, bool full);
+void UnregisterFileTypes(const std::vector<CDocTemplate*>& templates);
+bool ExecuteShellCommand(const char* command);
+
+LRESULT HandleDdeInitiate(CFrameWnd* frame, WPARAM wParam, LPARAM lParam);
+LRESULT HandleDdeExecute(CFrameWnd* frame, WPARAM wParam, LPARAM lParam);
+LRESULT HandleDdeTerminate(CFrameWnd* frame, WPARAM wParam, LPARAM lParam);
+LRESULT HandleDroppedFiles(CFrameWnd* frame, WPARAM wParam, LPARAM lParam);
+} // namespace ShellIntegration

@@ -1,0 +1,584 @@
+#include "app/WinApp.h"
+
+#include "app/CommandLineInfo.h"
+#include "app/MessageFormat.h"
+#include "app/Platform.h"
+#include "app/RegistryKey.h"
+#include "doc/DocManager.h"
+#include "doc/Exception.h"
+#include "doc/PathRules.h"
+#include "doc/RecentFileList.h"
+#include "res/Resource.h"
+#include "ui/CmdUI.h"
+#include "ui/ControlBar.h"
+#include "ui/FrameWnd.h"
+
+#include <mbctype.h>
+#include <stdlib.h>
+
+#include <mutex>
+#include <vector>
+
+DEFINE_CLASS_INFO(CWinApp, CWinThread)
+DEFINE_DISPATCH_TABLE(CWinApp, CWinThread,
+                      OnCommand<&CWinApp::OnCmdAppExit>(CMD_APP_EXIT),
+                      OnCommandHandled<&CWinApp::OnCmdOpenRecent>(CMD_FILE_MRU_FIRST,
+                                                                  CMD_FILE_MRU_LAST),
+                      OnUpdate<&CWinApp::OnUpdateRecentFileMenu>(CMD_FILE_MRU_FIRST))
+
+CWinApp* CWinApp::s_pApp = nullptr;
+
+namespace
+{
+constexpr const char* SECTION_RECENT_FILES = "Recent File List";
+constexpr const char* RECENT_ENTRY_FORMAT = "File%d";
+constexpr int RECENT_MAX_DISPLAY = 30;
+constexpr const char* SECTION_SETTINGS = "Settings";
+constexpr const char* ENTRY_PREVIEW_PAGES = "PreviewPages";
+constexpr UINT MESSAGE_BOX_ICON_MASK = 0xF0;
+constexpr UINT MESSAGE_BOX_BUTTON_MASK = 0x0F;
+constexpr DWORD HELP_CONTEXT_BASE = 0x30000;
+constexpr UINT SYSTEM_MODAL_EXCLAMATION = MB_SYSTEMMODAL | MB_ICONEXCLAMATION;
+constexpr REGSAM SETTINGS_ACCESS = KEY_READ | KEY_WRITE;
+
+std::mutex g_waitCursorLock;
+
+HKEY CreateSubKey(HKEY parent, const char* name)
+{
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyExA(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, SETTINGS_ACCESS,
+                        nullptr, &key, &disposition) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+// The buttons that get the exclamation icon when the caller gave none.
+bool WantsDefaultIcon(UINT type)
+{
+    if (type & MESSAGE_BOX_ICON_MASK)
+        return false;
+    switch (type & MESSAGE_BOX_BUTTON_MASK)
+    {
+    case MB_OK:
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_YESNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SplitModuleName(const char* path, std::string& baseName, std::string& withoutExtension)
+{
+    std::string full = path;
+    size_t dot = full.rfind('.');
+    withoutExtension = dot == std::string::npos ? full : full.substr(0, dot);
+    size_t slash = withoutExtension.find_last_of("\\/:");
+    baseName = slash == std::string::npos ? withoutExtension : withoutExtension.substr(slash + 1);
+}
+} // namespace
+
+CWinApp::CWinApp()
+{
+    s_pApp = this;
+    _setmbcp(_MB_CP_ANSI);
+}
+
+CWinApp::~CWinApp()
+{
+    delete m_pDocumentManager;
+    delete m_pRecentFiles;
+    if (m_hDevMode)
+        GlobalFree(m_hDevMode);
+    if (m_hDevNames)
+        GlobalFree(m_hDevNames);
+    if (m_atomAppName)
+        GlobalDeleteAtom(m_atomAppName);
+    if (m_atomTopic)
+        GlobalDeleteAtom(m_atomTopic);
+    delete m_pShellRequest;
+    if (s_pApp == this)
+        s_pApp = nullptr;
+}
+
+HINSTANCE CWinApp::ResourceHandle()
+{
+    return s_pApp && s_pApp->m_hInstance ? s_pApp->m_hInstance : GetModuleHandleA(nullptr);
+}
+
+void CWinApp::SetNames()
+{
+    char module[MAX_PATH + 1] = {};
+    GetModuleFileNameA(m_hInstance, module, MAX_PATH);
+    std::string baseName, withoutExtension;
+    SplitModuleName(module, baseName, withoutExtension);
+    if (m_pszExeName.empty())
+        m_pszExeName = baseName;
+    if (m_pszAppName.empty())
+    {
+        m_pszAppName = LoadResourceString(STR_APP_TITLE);
+        if (m_pszAppName.empty())
+            m_pszAppName = baseName;
+    }
+    if (m_pszHelpFilePath.empty())
+        m_pszHelpFilePath = withoutExtension + ".HLP";
+    if (m_pszProfileName.empty())
+        m_pszProfileName = baseName + ".INI";
+}
+
+void CWinApp::PlatformInit(HINSTANCE instance, HINSTANCE prev, const char* cmdLine, int cmdShow)
+{
+    SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    m_hInstance = instance;
+    m_hPrevInstance = prev;
+    m_lpCmdLine = cmdLine ? cmdLine : "";
+    m_nCmdShow = cmdShow;
+    ReadPlatformFlags();
+    SetNames();
+    InstallMessageFilter();
+    CWnd::InstallCreationHook();
+}
+
+bool CWinApp::PrepareApplication() { return true; }
+
+void CWinApp::PlatformTerm()
+{
+    CWnd::UnregisterOwnClasses();
+    CControlBar::DestroyToolTipWindow();
+    RemoveMessageFilter();
+    CWnd::RemoveCreationHook();
+}
+
+int RunApplication(HINSTANCE instance, HINSTANCE prev, const char* cmdLine, int cmdShow)
+{
+    CWinApp* app = CWinApp::Current();
+    app->PlatformInit(instance, prev, cmdLine, cmdShow);
+    int exitCode;
+    if (app->PrepareApplication() && app->InitInstance())
+        exitCode = app->Run();
+    else
+    {
+        if (app->m_pMainWnd)
+            app->m_pMainWnd->DestroyWindowObject();
+        exitCode = app->ShutdownInstance();
+    }
+    app->PlatformTerm();
+    return exitCode;
+}
+
+// ---- start-up command ----
+
+void CWinApp::ParseStartupArguments(CCommandLineInfo& info)
+{
+    for (int i = 1; i < __argc; ++i)
+    {
+        const char* arg = __argv[i];
+        bool isFlag = arg[0] == '-' || arg[0] == '/';
+        info.ParseArgument(isFlag ? arg + 1 : arg, isFlag, i == __argc - 1);
+    }
+}
+
+bool CWinApp::RunStartupCommand(CCommandLineInfo& info)
+{
+    switch (info.m_nStartupCommand)
+    {
+    case StartupCommand::StartNew:
+        if (!DispatchOwn(CMD_FILE_NEW, CODE_COMMAND, nullptr, nullptr) && m_pDocumentManager)
+            m_pDocumentManager->OnCmdFileNew();
+        return m_pMainWnd != nullptr;
+    case StartupCommand::StartOpen:
+        return OpenDocumentByPath(info.m_strFile.c_str()) != nullptr;
+    case StartupCommand::StartPrint:
+    case StartupCommand::StartPrintTo:
+        m_nCmdShow = SW_HIDE;
+        OpenDocumentByPath(info.m_strFile.c_str());
+        m_pShellRequest = &info;
+        SendMessageA(m_pMainWnd->m_hWnd, WM_COMMAND, CMD_FILE_PRINT_DIRECT, 0);
+        m_pShellRequest = nullptr;
+        return false;
+    case StartupCommand::StartDde:
+        m_nPendingShow = m_nCmdShow;
+        m_nCmdShow = SW_HIDE;
+        return true;
+    case StartupCommand::StartUnregister:
+        return RunUnregisterStart(info);
+    }
+    return true;
+}
+
+bool CWinApp::RunUnregisterStart(CCommandLineInfo& info)
+{
+    if (m_pDocumentManager)
+        m_pDocumentManager->UnregisterFileTypes();
+    bool removed = RemoveSettings();
+    if (!info.m_bEmbedding)
+        MessageBoxById(removed ? STR_UNREGISTER_DONE : STR_UNREGISTER_INCOMPLETE);
+    if (!m_pShellRequest)
+    {
+        m_pShellRequest = new CCommandLineInfo;
+        m_pShellRequest->m_nStartupCommand = StartupCommand::StartUnregister;
+    }
+    return false;
+}
+
+// ---- documents ----
+
+CDocument* CWinApp::OpenDocumentByPath(const char* path)
+{
+    return m_pDocumentManager ? m_pDocumentManager->OpenDocumentByPath(path) : nullptr;
+}
+
+void CWinApp::NoteRecentFile(const char* path)
+{
+    if (m_pRecentFiles)
+        m_pRecentFiles->AddPath(MakeFullPath(path).c_str());
+}
+
+bool CWinApp::PromptSaveAll()
+{
+    return !m_pDocumentManager || m_pDocumentManager->PromptSaveAll();
+}
+
+void CWinApp::CloseAll(bool systemShutdown)
+{
+    if (m_pDocumentManager)
+        m_pDocumentManager->CloseAll(systemShutdown);
+}
+
+void CWinApp::AddTemplate(CDocTemplate* docTemplate)
+{
+    if (!m_pDocumentManager)
+        m_pDocumentManager = new CDocManager;
+    m_pDocumentManager->AddTemplate(docTemplate);
+}
+
+bool CWinApp::PromptForFileName(char* name, UINT titleId, DWORD flags, bool open,
+                                CDocTemplate* docTemplate)
+{
+    return m_pDocumentManager &&
+           m_pDocumentManager->PromptForFileName(name, titleId, flags, open, docTemplate);
+}
+
+void CWinApp::HideMainWindow()
+{
+    if (!m_pMainWnd || !m_pMainWnd->m_hWnd)
+        return;
+    HWND main = m_pMainWnd->m_hWnd;
+    ShowWindow(main, SW_HIDE);
+    ShowOwnedPopups(main, FALSE);
+    SetWindowPos(main, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// ---- message boxes and wait cursor ----
+
+int CWinApp::ShowMessageBox(const char* text, UINT type, UINT helpId)
+{
+    CWnd* main = GetMainWindow();
+    HWND top = main ? main->m_hWnd : nullptr;
+    while (top && (GetWindowLongA(top, GWL_STYLE) & WS_CHILD))
+        top = GetParent(top);
+    HWND topAncestor = top;
+    for (HWND up = top ? GetParent(top) : nullptr; up; up = GetParent(up))
+        topAncestor = up;
+    HWND owner = top ? GetLastActivePopup(top) : nullptr;
+    bool disableTop = topAncestor && topAncestor != owner && IsWindowEnabled(topAncestor);
+    if (disableTop)
+        EnableWindow(topAncestor, FALSE);
+
+    CWnd* ownerTop = CWnd::FromHandlePermanent(topAncestor);
+    DWORD* context = ownerTop && ownerTop->IsFrameWnd()
+                         ? &static_cast<CFrameWnd*>(ownerTop)->m_dwPromptContext
+                         : &m_dwPromptContext;
+    DWORD savedContext = *context;
+    if (helpId)
+        *context = HELP_CONTEXT_BASE + helpId;
+
+    if (WantsDefaultIcon(type))
+        type |= MB_ICONEXCLAMATION;
+    int pressed = MessageBoxA(owner, text, m_pszAppName.c_str(), type);
+
+    *context = savedContext;
+    if (disableTop)
+        EnableWindow(topAncestor, TRUE);
+    return pressed;
+}
+
+int CWinApp::MessageBoxById(UINT id, UINT type, UINT helpId)
+{
+    std::string text = LoadResourceString(id, 0);
+    return ShowMessageBox(text.c_str(), type, helpId == static_cast<UINT>(-1) ? id : helpId);
+}
+
+int CWinApp::MessageBoxText(const char* text, UINT type, UINT helpId)
+{
+    return ShowMessageBox(text, type, helpId);
+}
+
+void CWinApp::ChangeWaitCursor(int code)
+{
+    std::lock_guard<std::mutex> lock(g_waitCursorLock);
+    m_nWaitCursorCount += code;
+    if (m_nWaitCursorCount <= 0)
+    {
+        m_nWaitCursorCount = 0;
+        SetCursor(m_hcurWaitCursorRestore);
+        return;
+    }
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    if (code == 1 && m_nWaitCursorCount == 1)
+        m_hcurWaitCursorRestore = previous;
+}
+
+// ---- exceptions and the modal filter ----
+
+LRESULT CWinApp::HandleWindowProcException(CException* e, const MSG& msg)
+{
+    if (msg.message == WM_CREATE)
+        return -1;
+    if (msg.message == WM_PAINT)
+    {
+        ValidateRect(msg.hwnd, nullptr);
+        return 0;
+    }
+    UINT fallback = STR_INTERNAL_ERROR;
+    if (msg.message == WM_COMMAND && msg.lParam == 0)
+        fallback = STR_COMMAND_FAILED;
+    if (e->IsKindOf(&CMemoryException::classInfo))
+        e->ReportSelf(SYSTEM_MODAL_EXCLAMATION, fallback);
+    else if (!e->IsKindOf(&CUserException::classInfo))
+        e->ReportSelf(MB_ICONSTOP, fallback);
+    return msg.message == WM_COMMAND ? 1 : 0;
+}
+
+bool CWinApp::FilterModalMessage(int code, MSG* msg)
+{
+    constexpr unsigned CONTEXT_HELP_KEY_VERSION = 0x0333;
+    if (code != MSGF_DIALOGBOX || !msg || msg->message != WM_KEYDOWN || msg->wParam != VK_F1)
+        return false;
+    bool modifiers = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 ||
+                     GetKeyState(VK_MENU) < 0;
+    bool repeat = (msg->lParam & 0x40000000) != 0;
+    if (modifiers || repeat || Platform().version >= CONTEXT_HELP_KEY_VERSION || !m_pMainWnd)
+        return false;
+    PostMessageA(m_pMainWnd->m_hWnd, WM_COMMAND, CMD_HELP, 0);
+    return true;
+}
+
+CWnd* CWinApp::GetMainWindow() { return CWinThread::GetMainWindow(); }
+
+bool CWinApp::DoIdleWork(LONG count)
+{
+    if (count <= 0)
+    {
+        CWinThread::DoIdleWork(count);
+        if (m_pDocumentManager)
+            m_pDocumentManager->IdleDocuments();
+        return true;
+    }
+    if (count == 1)
+        CWinThread::DoIdleWork(count);
+    return false;
+}
+
+int CWinApp::ShutdownInstance()
+{
+    bool unregistering =
+        m_pShellRequest && m_pShellRequest->m_nStartupCommand == StartupCommand::StartUnregister;
+    if (!unregistering)
+        SaveStandardSettings();
+    return CWinThread::ShutdownInstance();
+}
+
+// ---- shell requests ----
+
+bool CWinApp::ExecuteShellCommand(const char* command)
+{
+    return m_pDocumentManager && m_pDocumentManager->ExecuteShellCommand(command);
+}
+
+void CWinApp::ShowHelp(DWORD, UINT) {}
+
+void CWinApp::EnableShellRequests()
+{
+    m_atomAppName = GlobalAddAtomA(m_pszExeName.c_str());
+    m_atomTopic = GlobalAddAtomA("system");
+}
+
+void CWinApp::RegisterFileTypes(bool full)
+{
+    if (m_pDocumentManager)
+        m_pDocumentManager->RegisterFileTypes(full);
+}
+
+// ---- settings ----
+
+void CWinApp::UseRegistryKey(const char* key)
+{
+    m_pszSettingsKey = key;
+    m_pszProfileName = m_pszAppName;
+}
+
+HKEY CWinApp::OpenAppKey() const
+{
+    RegistryKey software;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, SETTINGS_ACCESS, software.Receive()) !=
+        ERROR_SUCCESS)
+        return nullptr;
+    RegistryKey company(CreateSubKey(software.Get(), m_pszSettingsKey.c_str()));
+    if (!company.Get())
+        return nullptr;
+    return CreateSubKey(company.Get(), m_pszProfileName.c_str());
+}
+
+HKEY CWinApp::OpenSectionKey(const char* section) const
+{
+    RegistryKey app(OpenAppKey());
+    return app.Get() ? CreateSubKey(app.Get(), section) : nullptr;
+}
+
+int CWinApp::ReadSettingInt(const char* section, const char* entry, int defaultValue)
+{
+    if (m_pszSettingsKey.empty())
+        return static_cast<int>(
+            GetPrivateProfileIntA(section, entry, defaultValue, m_pszProfileName.c_str()));
+    RegistryKey key(OpenSectionKey(section));
+    if (!key.Get())
+        return defaultValue;
+    DWORD value = 0, type = 0, size = sizeof(value);
+    if (RegQueryValueExA(key.Get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                         &size) != ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof(value))
+        return defaultValue;
+    return static_cast<int>(value);
+}
+
+std::string CWinApp::ReadSettingString(const char* section, const char* entry,
+                                       const char* defaultValue)
+{
+    std::string fallback = defaultValue ? defaultValue : "";
+    if (m_pszSettingsKey.empty())
+    {
+        constexpr DWORD PROFILE_BUFFER = 4096;
+        std::vector<char> buffer(PROFILE_BUFFER);
+        GetPrivateProfileStringA(section, entry, fallback.c_str(), buffer.data(), PROFILE_BUFFER,
+                                 m_pszProfileName.c_str());
+        return buffer.data();
+    }
+    RegistryKey key(OpenSectionKey(section));
+    if (!key.Get())
+        return fallback;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key.Get(), entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return fallback;
+    std::vector<char> buffer(size + 1, '\0');
+    if (RegQueryValueExA(key.Get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
+                         &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return fallback;
+    // Values need not end in a zero: the extra byte above terminates them.
+    return std::string(buffer.data());
+}
+
+bool CWinApp::WriteSettingInt(const char* section, const char* entry, int value)
+{
+    if (m_pszSettingsKey.empty())
+    {
+        char text[16];
+        wsprintfA(text, "%d", value);
+        return WritePrivateProfileStringA(section, entry, text, m_pszProfileName.c_str()) != 0;
+    }
+    RegistryKey key(OpenSectionKey(section));
+    if (!key.Get())
+        return false;
+    DWORD data = static_cast<DWORD>(value);
+    return RegSetValueExA(key.Get(), entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                          sizeof(data)) == ERROR_SUCCESS;
+}
+
+bool CWinApp::WriteSettingString(const char* section, const char* entry, const char* value)
+{
+    if (m_pszSettingsKey.empty())
+        return WritePrivateProfileStringA(section, entry, value, m_pszProfileName.c_str()) != 0;
+    if (!entry)
+    {
+        RegistryKey app(OpenAppKey());
+        return app.Get() && RegDeleteKeyA(app.Get(), section) == ERROR_SUCCESS;
+    }
+    RegistryKey key(OpenSectionKey(section));
+    if (!key.Get())
+        return false;
+    if (!value)
+        return RegDeleteValueA(key.Get(), entry) == ERROR_SUCCESS;
+    return RegSetValueExA(key.Get(), entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                          static_cast<DWORD>(strlen(value) + 1)) == ERROR_SUCCESS;
+}
+
+void CWinApp::LoadStandardSettings(UINT recentCapacity)
+{
+    if (recentCapacity)
+    {
+        m_pRecentFiles = new CRecentFileList(0, SECTION_RECENT_FILES, RECENT_ENTRY_FORMAT,
+                                             recentCapacity, RECENT_MAX_DISPLAY);
+        m_pRecentFiles->LoadFromSettings();
+    }
+    m_nNumPreviewPages = ReadSettingInt(SECTION_SETTINGS, ENTRY_PREVIEW_PAGES, 0);
+}
+
+void CWinApp::SaveStandardSettings()
+{
+    if (m_pRecentFiles)
+        m_pRecentFiles->SaveToSettings();
+    if (m_nNumPreviewPages != 0)
+        WriteSettingInt(SECTION_SETTINGS, ENTRY_PREVIEW_PAGES, m_nNumPreviewPages);
+}
+
+bool CWinApp::RemoveSettings()
+{
+    if (m_pDocumentManager)
+        m_pDocumentManager->NotifyUnregister();
+    if (m_pszSettingsKey.empty())
+        return true;
+    std::string settingsPath = "Software\\" + m_pszSettingsKey;
+    std::string appPath = settingsPath + "\\" + m_pszProfileName;
+    DeleteKeyTree(HKEY_CURRENT_USER, appPath.c_str());
+    {
+        RegistryKey settings;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, settingsPath.c_str(), 0, SETTINGS_ACCESS,
+                          settings.Receive()) == ERROR_SUCCESS)
+        {
+            DWORD subKeys = 0;
+            RegQueryInfoKeyA(settings.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            settings.Close();
+            if (subKeys == 0)
+                DeleteKeyTree(HKEY_CURRENT_USER, settingsPath.c_str());
+        }
+    }
+    RegistryKey check;
+    return RegOpenKeyExA(HKEY_CURRENT_USER, appPath.c_str(), 0, KEY_READ, check.Receive()) !=
+           ERROR_SUCCESS;
+}
+
+// ---- commands ----
+
+void CWinApp::OnCmdAppExit()
+{
+    if (m_pMainWnd)
+        SendMessageA(m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
+}
+
+bool CWinApp::OnCmdOpenRecent(UINT id)
+{
+    return m_pRecentFiles && m_pRecentFiles->OnCmdOpenRecent(id);
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui)
+{
+    if (m_pRecentFiles)
+        m_pRecentFiles->FillMenu(ui);
+    else
+        ui->SetEnabled(false);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/WinThread.h"
+
+class CDocManager;
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
+class CCommandLineInfo;
+class CCmdUI;
+
+class CWinApp : public CWinThread
+{
+    DECLARE_CLASS_INFO()
+    DECLARE_DISPATCH_TABLE()
+
+public:
+    CWinApp();
+    ~CWinApp() override;
+
+    static CWinApp* Current() { return s_pApp; }
+    static HINSTANCE ResourceHandle();
+
+    HINSTANCE m_hInstance = nullptr;
+    HINSTANCE m_hPrevInstance = nullptr;
+    const char* m_lpCmdLine = "";
+    int m_nCmdShow = SW_SHOWNORMAL;
+    std::string m_pszAppName;
+    std::string m_pszExeName;
+    std::string m_pszHelpFilePath;
+    std::string m_pszProfileName;
+    std::string m_pszSettingsKey;
+    CDocManager* m_pDocumentManager = nullptr;
+    CRecentFileList* m_pRecentFiles = nullptr;
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
+    DWORD m_dwPromptContext = 0;
+    int m_nWaitCursorCount = 0;
+    HCURSOR m_hcurWaitCursorRestore = nullptr;
+    CCommandLineInfo* m_pShellRequest = nullptr;
+    int m_nPendingShow = 0;
+    ATOM m_atomAppName = 0;
+    ATOM m_atomTopic = 0;
+    int m_nNumPreviewPages = 0;
+    int m_nReserveSize = 512;
+
+    // Start-up and shutdown, called by the entry point.
+    void PlatformInit(HINSTANCE instance, HINSTANCE prev, const char* cmdLine, int cmdShow);
+    virtual bool PrepareApplication();
+    void PlatformTerm();
+
+    // Start-up command.
+    void ParseStartupArguments(CCommandLineInfo& info);
+    bool RunStartupCommand(CCommandLineInfo& info);
+
+    // Documents.
+    virtual CDocument* OpenDocumentByPath(const char* path);
+    virtual void NoteRecentFile(const char* path);
+    virtual bool PromptSaveAll();
+    void CloseAll(bool systemShutdown);
+    void AddTemplate(CDocTemplate* docTemplate);
+    bool PromptForFileName(char* name, UINT titleId, DWORD flags, bool open,
+                           CDocTemplate* docTemplate);
+    void HideMainWindow();
+
+    // Message boxes and the wait cursor.
+    virtual int ShowMessageBox(const char* text, UINT type, UINT helpId);
+    int MessageBoxById(UINT id, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
+    int MessageBoxText(const char* text, UINT type = MB_OK, UINT helpId = 0);
+    virtual void ChangeWaitCursor(int code);
+
+    // Shell requests.
+    virtual bool ExecuteShellCommand(const char* command);
+    virtual void ShowHelp(DWORD data, UINT command);
+    void EnableShellRequests();
+    void RegisterFileTypes(bool full);
+
+    // Settings.
+    void UseRegistryKey(const char* key);
+    int ReadSettingInt(const char* section, const char* entry, int defaultValue);
+    std::string ReadSettingString(const char* section, const char* entry,
+                                  const char* defaultValue = nullptr);
+    bool WriteSettingInt(const char* section, const char* entry, int value);
+    bool WriteSettingString(const char* section, const char* entry, const char* value);
+    void LoadStandardSettings(UINT recentCapacity);
+    void SaveStandardSettings();
+    bool RemoveSettings();
+
+    LRESULT HandleWindowProcException(CException* e, const MSG& msg) override;
+    bool FilterModalMessage(int code, MSG* msg) override;
+    CWnd* GetMainWindow() override;
+    int ShutdownInstance() override;
+    bool DoIdleWork(LONG count) override;
+
+protected:
+    void OnCmdAppExit();
+    bool OnCmdOpenRecent(UINT id);
+    void OnUpdateRecentFileMenu(CCmdUI* ui);
+
+private:
+    bool RunUnregisterStart(CCommandLineInfo& info);
+    HKEY OpenAppKey() const;
+    HKEY OpenSectionKey(const char* section) const;
+    void SetNames();
+
+    static CWinApp* s_pApp;
+};
+
+// Entry point work shared by the program and its tests: platform start,
+// InitInstance, the loop, shutdown.
+int RunApplication(HINSTANCE instance, HINSTANCE prev, const char* cmdLine, int cmdShow);

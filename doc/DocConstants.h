@@ -1,0 +1,19 @@
+#pragma once
+// Constants of the document layer.
+
+#include <windows.h>
+
+constexpr int PATH_BUFFER = MAX_PATH;          // 260, with the terminating zero
+constexpr int PATH_MAX_CHARS = MAX_PATH - 1;  // 259
+constexpr int TITLE_BUFFER = 256;
+constexpr int FILE_TITLE_BUFFER = 64;
+constexpr UINT TEMPLATE_RESOURCE_MAX = 0x7FFF;
+constexpr int LIST_GROW_BLOCK = 10;
+
+// File dialog flags the document layer asks for.
+constexpr DWORD OPEN_EXTRA_FLAGS = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+constexpr DWORD SAVE_EXTRA_FLAGS = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+constexpr DWORD FILE_DIALOG_BASE_FLAGS = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+
+// Characters that end the proposed file name of an untitled document.
+constexpr const char* PROPOSAL_STOP_CHARS = " #%;/\\";

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/CmdTarget.h"
+
+class CDocTemplate;
+class CView;
+class CFrameWnd;
+class CFile;
+class CException;
+class CFileException;
+
+// A document: path, title, modified flag and the views that show it.
+class CDocument : public CCmdTarget
+{
+    DECLARE_CLASS_INFO()
+    DECLARE_DISPATCH_TABLE()
+
+public:
+    CDocument() = default;
+    ~CDocument() override;
+
+    std::string m_strTitle;
+    std::string m_strPathName;
+    CDocTemplate* m_pDocTemplate = nullptr;
+    std::vector<CView*> m_listViews;
+    bool m_bModified = false;
+    bool m_bAutoDelete = true;
+
+    virtual void ChangeTitle(const char* title);
+    virtual void AssignPath(const char* path, bool addToRecent = true);
+    virtual bool GetModified() const { return m_bModified; }
+    virtual void SetModified(bool modified) { m_bModified = modified; }
+    CView* FirstView() const { return m_listViews.empty() ? nullptr : m_listViews.front(); }
+    virtual void ViewsChanged();
+    virtual void ClearContents() {}
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const char* path);
+    virtual bool OnStoreDocument(const char* path);
+    virtual void CloseDocument();
+    virtual void ReportFileFailure(const char* path, CException* e, bool saving, UINT defaultId);
+    virtual CFile* OpenFileObject(const char* path, UINT flags, CFileException* error);
+    virtual void ReleaseFileObject(CFile* file, bool abort);
+    virtual bool MayCloseFrame(CFrameWnd* frame);
+    virtual bool PromptToSave();
+    virtual void BeforeFrameClose(CFrameWnd*) {}
+    virtual bool SaveWithName(const char* path);
+    virtual bool SaveCurrent();
+    virtual void NumberFrames();
+    virtual HMENU DefaultMenu() { return nullptr; }
+    virtual HACCEL DefaultAccelerators() { return nullptr; }
+    virtual void OnIdle() {}
+
+    void AttachView(CView* view);
+    void DetachView(CView* view);
+    // Whether a view of this document lies in a frame other than frame.
+    bool ShownInOtherFrame(CFrameWnd* frame) const;
+
+    bool RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe) override;
+
+protected:
+    void OnCmdClose();
+    void OnCmdSave();
+    void OnCmdSaveAs();
+
+private:
+    std::string ProposedFileName() const;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include <string>
+
+#include "ui/Dialog.h"
+
+// Base of the platform's common dialogs.
+class CCommonDialog : public CDialog
+{
+    DECLARE_CLASS_INFO()
+
+public:
+    using CDialog::CDialog;
+};
+
+// The platform's Open and Save As dialogs.
+class CFileDialog : public CCommonDialog
+{
+    DECLARE_CLASS_INFO()
+
+public:
+    CFileDialog(bool open, const char* defaultExtension, const char* fileName, DWORD flags,
+                const char* filter, CWnd* parent);
+
+    OPENFILENAMEA m_ofn = {};
+
+    INT_PTR DoModal() override;
+
+private:
+    bool m_bOpenFileDialog;
+    char m_szFileName[MAX_PATH] = {};
+    char m_szFileTitle[64] = {};
+    std::string m_strFilter;
+    std::string m_strDefaultExtension;
+};

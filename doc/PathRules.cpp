@@ -1,0 +1,181 @@
+#include "doc/PathRules.h"
+
+#include "app/Platform.h"
+#include "doc/DocConstants.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Owns a COM interface pointer.
+template <class T> class ComPtr
+{
+public:
+    ~ComPtr()
+    {
+        if (m_p)
+            m_p->Release();
+    }
+    T** Receive() { return &m_p; }
+    T* operator->() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+private:
+    T* m_p = nullptr;
+};
+
+class ComScope
+{
+public:
+    ComScope() : m_ok(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~ComScope()
+    {
+        if (m_ok)
+            CoUninitialize();
+    }
+
+private:
+    bool m_ok;
+};
+} // namespace
+
+std::string CutPath(const char* path)
+{
+    std::string text = path ? path : "";
+    if (text.size() > static_cast<size_t>(PATH_MAX_CHARS))
+        text.resize(PATH_MAX_CHARS);
+    return text;
+}
+
+std::string GetRootOfPath(const char* path)
+{
+    std::string text = CutPath(path);
+    size_t n = text.size();
+    size_t i = 0;
+    bool network = false;
+    for (size_t k = 0; k + 1 < n; ++k)
+        if (IsSeparator(text[k]) && IsSeparator(text[k + 1]))
+        {
+            network = true;
+            i = k + 2;
+            break;
+        }
+    if (network)
+    {
+        // Skip the server and share names; the root ends after the separator that follows them.
+        for (int names = 0; names < 2 && i < n; ++names)
+        {
+            while (i < n && !IsSeparator(text[i]))
+                ++i;
+            if (names == 0 && i < n)
+                ++i;
+        }
+        return i < n ? text.substr(0, i + 1) : text;
+    }
+    size_t sep = text.find_first_of("\\/");
+    return sep == std::string::npos ? text : text.substr(0, sep + 1);
+}
+
+std::string MakeFullPath(const char* path, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    std::string input = CutPath(path);
+    char full[PATH_BUFFER];
+    char* filePart = nullptr;
+    DWORD len = GetFullPathNameA(input.c_str(), PATH_BUFFER, full, &filePart);
+    if (len == 0 || len >= static_cast<DWORD>(PATH_BUFFER))
+        return input;
+    std::string result = full;
+    size_t nameOffset = filePart ? static_cast<size_t>(filePart - full) : result.size();
+
+    DWORD flags = 0;
+    std::string root = GetRootOfPath(result.c_str());
+    if (!GetVolumeInformationA(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+        return result;
+    if (!(flags & FS_CASE_IS_PRESERVED))
+        CharUpperA(result.data());
+    if (!(flags & FS_UNICODE_STORED_ON_DISK))
+    {
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA(input.c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE)
+        {
+            FindClose(find);
+            result = CutPath((result.substr(0, nameOffset) + data.cFileName).c_str());
+        }
+    }
+    if (ok)
+        *ok = true;
+    return result;
+}
+
+bool SamePath(const char* a, const char* b)
+{
+    if (lstrcmpiA(a, b) != 0)
+        return false;
+    if (!Platform().doubleByte)
+        return true;
+    size_t len = strlen(a);
+    if (len != strlen(b))
+        return false;
+    std::vector<WORD> typesA(len + 1), typesB(len + 1);
+    GetStringTypeExA(GetThreadLocale(), CT_CTYPE1, a, static_cast<int>(len), typesA.data());
+    GetStringTypeExA(GetThreadLocale(), CT_CTYPE1, b, static_cast<int>(len), typesB.data());
+    for (size_t i = 0; i < len; ++i)
+        if (IsDBCSLeadByte(static_cast<BYTE>(a[i])))
+        {
+            if (typesA[i] != typesB[i])
+                return false;
+            ++i;
+        }
+    return true;
+}
+
+bool ResolveShortcut(HWND owner, const char* path, std::string& target)
+{
+    SHFILEINFOA info = {};
+    if (!SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_ATTRIBUTES) ||
+        !(info.dwAttributes & SFGAO_LINK))
+        return false;
+    ComScope com;
+    ComPtr<IShellLinkA> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(link.Receive()))))
+        return false;
+    ComPtr<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Receive()))))
+        return false;
+    wchar_t widePath[PATH_BUFFER];
+    MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, PATH_BUFFER);
+    constexpr DWORD ANY_MATCH = 0x2;
+    if (FAILED(file->Load(widePath, STGM_READ)) || FAILED(link->Resolve(owner, ANY_MATCH)))
+        return false;
+    char resolved[PATH_BUFFER] = {};
+    if (FAILED(link->GetPath(resolved, PATH_BUFFER, nullptr, 0)) || !resolved[0])
+        return false;
+    target = resolved;
+    return true;
+}
+
+std::string DisplayTitle(const char* path, int bufferSize)
+{
+    std::vector<char> title(static_cast<size_t>(bufferSize), '\0');
+    if (GetFileTitleA(path, title.data(), static_cast<WORD>(bufferSize)) == 0)
+        return title.data();
+    const char* last = path;
+    for (const char* p = path; *p; p = CharNextA(p))
+        if (*p == '\\' || *p == '/' || *p == ':')
+            last = p + 1;
+    std::string text = last;
+    if (text.size() >= static_cast<size_t>(bufferSize))
+        text.resize(static_cast<size_t>(bufferSize) - 1);
+    return text;
+}

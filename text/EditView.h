@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "text/CtrlView.h"
+#include "text/TextConstants.h"
+
+class CArchive;
+
+// A view that is a multi-line edit control.
+class CEditView : public CCtrlView
+{
+    DECLARE_CLASS_INFO()
+    DECLARE_DISPATCH_TABLE()
+
+public:
+    CEditView();
+    ~CEditView() override;
+
+    int m_nTabStops = DEFAULT_TAB_STOPS;
+    char* m_shadowText = nullptr;
+    UINT m_shadowSize = 0;
+    std::vector<UINT> m_aPageStart;
+    HFONT m_hPrinterFont = nullptr;
+    HFONT m_hMirrorFont = nullptr;
+
+    // Read access to the text; every AccessText is paired with ReleaseText.
+    const char* AccessText();
+    void ReleaseText();
+    UINT TextLength();
+    std::string ReadSelection();
+    void GetSelection(UINT& start, UINT& end) const;
+    void SetSelection(UINT start, UINT end, bool noScroll = false);
+    void ReplaceSelection(const char* text, bool undoable);
+
+    void StreamText(CArchive& archive);
+    virtual void ClearText();
+
+    void InitialUpdate() override;
+    void ViewActivated(bool activate, CView* activated, CView* deactivated) override;
+    bool PreCreateWindow(CREATESTRUCTA& cs) override;
+
+    // Copies the text last edited in any window of document into all its windows.
+    static void BringViewsInStep(CDocument* document);
+
+protected:
+    LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+    bool OnTextChanged();
+
+    void OnCmdUndo();
+    void OnCmdCut();
+    void OnCmdCopy();
+    void OnCmdPaste();
+    void OnCmdClear();
+    void OnCmdSelectAll();
+    void OnUpdateUndo(CCmdUI* ui);
+    void OnUpdateNeedSelection(CCmdUI* ui);
+    void OnUpdatePaste(CCmdUI* ui);
+    void OnUpdateNeedText(CCmdUI* ui);
+
+private:
+    void CopyTextFrom(CEditView* source);
+    HLOCAL m_hLockedText = nullptr;
+    unsigned m_nEditStamp = 0; // when the user last changed this window's text
+};
+
+// Holds the text of a view for reading; releases it also when an exception passes.
+class TextAccess
+{
+public:
+    explicit TextAccess(CEditView* view) : m_view(view), m_text(view->AccessText()) {}
+    ~TextAccess() { m_view->ReleaseText(); }
+    TextAccess(const TextAccess&) = delete;
+    TextAccess& operator=(const TextAccess&) = delete;
+
+    const char* Text() const { return m_text; }
+
+private:
+    CEditView* m_view;
+    const char* m_text;
+};

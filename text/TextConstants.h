@@ -1,0 +1,12 @@
+#pragma once
+// Constants of the text layer.
+
+#include <windows.h>
+
+constexpr UINT TEXT_LIMIT = 0xFFFFF; // 1,048,575 bytes
+constexpr int DEFAULT_TAB_STOPS = 32; // dialog units: 8 average characters
+
+constexpr DWORD EDIT_CONTROL_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
+                                     ES_NOHIDESEL | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE;
+// The text view wraps: no horizontal scrolling at all.
+constexpr DWORD WRAPPING_STYLE_MASK = ~static_cast<DWORD>(WS_HSCROLL | ES_AUTOHSCROLL);

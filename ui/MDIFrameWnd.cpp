@@ -1,0 +1,250 @@
+#include "ui/MDIFrameWnd.h"
+
+#include "app/Platform.h"
+#include "app/ShellIntegration.h"
+#include "app/WinApp.h"
+#include "doc/DocTemplate.h"
+#include "doc/Document.h"
+#include "res/Resource.h"
+#include "ui/CmdUI.h"
+#include "ui/ControlBar.h"
+#include "ui/MDIChildWnd.h"
+
+#include <dde.h>
+
+DEFINE_CLASS_INFO(CMDIFrameWnd, CFrameWnd)
+DEFINE_DISPATCH_TABLE(CMDIFrameWnd, CFrameWnd,
+    OnMessage<&CMDIFrameWnd::OnIdleUpdateCmdUI>(MSG_IDLE_UPDATE_UI),
+    OnMessage<&CMDIFrameWnd::OnDdeInitiate>(WM_DDE_INITIATE),
+    OnMessage<&CMDIFrameWnd::OnDdeExecute>(WM_DDE_EXECUTE),
+    OnMessage<&CMDIFrameWnd::OnDdeTerminate>(WM_DDE_TERMINATE),
+    OnMessage<&CMDIFrameWnd::OnDropFiles>(WM_DROPFILES),
+    OnCommand<&CMDIFrameWnd::OnCmdWindowNew>(CMD_WINDOW_NEW),
+    OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_ARRANGE),
+    OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_CASCADE),
+    OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_TILE_HORZ),
+    OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_TILE_VERT),
+    OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_NEW),
+    OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_ARRANGE),
+    OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_CASCADE),
+    OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_TILE_HORZ),
+    OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_TILE_VERT))
+
+namespace
+{
+constexpr DWORD MDI_CLIENT_STYLE =
+    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES;
+constexpr UINT WINDOW_COMMAND_FIRST = 0xE130;
+constexpr UINT WINDOW_COMMAND_LAST = 0xE13F;
+
+bool HoldsWindowCommand(HMENU popup)
+{
+    int count = GetMenuItemCount(popup);
+    for (int i = 0; i < count; ++i)
+    {
+        UINT id = GetMenuItemID(popup, i);
+        if (id >= WINDOW_COMMAND_FIRST && id <= WINDOW_COMMAND_LAST)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool CMDIFrameWnd::CreateClientArea(CREATESTRUCTA*, CreationContext*)
+{
+    HMENU bar = GetMenu(m_hWnd);
+    int count = bar ? GetMenuItemCount(bar) : 0;
+    CLIENTCREATESTRUCT ccs = {};
+    ccs.hWindowMenu = count >= 2 ? GetSubMenu(bar, count - 2) : nullptr;
+    ccs.idFirstChild = WID_FIRST_MDI_CHILD;
+    bool version4 = Platform().version4;
+    m_hWndMDIClient = CreateWindowExA(
+        version4 ? WS_EX_CLIENTEDGE : 0, "mdiclient", nullptr,
+        MDI_CLIENT_STYLE | (version4 ? 0 : WS_BORDER), 0, 0, 0, 0, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE)),
+        CWinApp::Current()->m_hInstance, &ccs);
+    if (!m_hWndMDIClient)
+    {
+        OutputDebugStringA("Warning: CMDIFrameWnd::CreateClientArea: failed to create MDICLIENT.\n");
+        return false;
+    }
+    SetWindowPos(m_hWndMDIClient, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return true;
+}
+
+LRESULT CMDIFrameWnd::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefFrameProcA(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
+}
+
+CMDIChildWnd* CMDIFrameWnd::ActiveDocumentWindow(bool* maximized)
+{
+    BOOL max = FALSE;
+    HWND active = m_hWndMDIClient
+                      ? reinterpret_cast<HWND>(
+                            SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0,
+                                         reinterpret_cast<LPARAM>(&max)))
+                      : nullptr;
+    if (maximized)
+        *maximized = max != FALSE;
+    CWnd* wnd = FromHandlePermanent(active);
+    if (!wnd || !wnd->IsKindOf(&CMDIChildWnd::classInfo))
+        return nullptr;
+    auto* child = static_cast<CMDIChildWnd*>(wnd);
+    return child->m_bFakeInactive ? nullptr : child;
+}
+
+CFrameWnd* CMDIFrameWnd::ActiveChild(bool* maximized) { return ActiveDocumentWindow(maximized); }
+
+bool CMDIFrameWnd::RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe)
+{
+    if (CMDIChildWnd* child = ActiveDocumentWindow())
+        if (child->RouteCommand(id, code, extra, probe))
+            return true;
+    return CFrameWnd::RouteCommand(id, code, extra, probe);
+}
+
+bool CMDIFrameWnd::ReceiveCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (CMDIChildWnd* child = ActiveDocumentWindow())
+        if (child->ReceiveCommand(wParam, lParam))
+            return true;
+    if (CFrameWnd::ReceiveCommand(wParam, lParam))
+        return true;
+    UINT id = LOWORD(wParam);
+    if (lParam == 0 && (id & 0xF000) == 0xF000)
+    {
+        DefaultProc(WM_COMMAND, wParam, lParam);
+        return true;
+    }
+    return false;
+}
+
+bool CMDIFrameWnd::PreTranslateMessage(MSG* msg)
+{
+    UINT message = msg->message;
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+        (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK))
+        CControlBar::FilterToolTipMessage(msg);
+    if (CMDIChildWnd* child = ActiveDocumentWindow())
+        if (child->PreTranslateMessage(msg))
+            return true;
+    if (message < WM_KEYFIRST || message > WM_KEYLAST)
+        return false;
+    if (TranslateOwnAccelerators(msg))
+        return true;
+    return !m_pCurrentView && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) &&
+           TranslateMDISysAccel(m_hWndMDIClient, msg);
+}
+
+LRESULT CMDIFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
+{
+    if (m_nIdleWork & IDLE_MENU)
+    {
+        DrawMenuBar(m_hWnd);
+        m_nIdleWork &= ~IDLE_MENU;
+    }
+    DoPendingIdleWork();
+    return 0;
+}
+
+void CMDIFrameWnd::RefreshTitle(bool addDocument)
+{
+    if (!(GetWindowLongA(m_hWnd, GWL_STYLE) & FRAME_ADD_TO_TITLE))
+        return;
+    bool maximized = false;
+    CFrameWnd* child = ActiveChild(&maximized);
+    CDocument* document = nullptr;
+    if (addDocument && child && !maximized)
+    {
+        document = CurrentDocument();
+        if (!document)
+            document = child->CurrentDocument();
+    }
+    ComposeTitle(document ? document->m_strTitle.c_str() : nullptr);
+}
+
+void CMDIFrameWnd::SetMdiMenu(HMENU menuBar, HMENU windowPopup)
+{
+    SendMessageA(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(menuBar),
+                 reinterpret_cast<LPARAM>(windowPopup));
+}
+
+void CMDIFrameWnd::RefreshMenu(HMENU menu)
+{
+    if (CMDIChildWnd* child = ActiveDocumentWindow())
+    {
+        child->RefreshMenu(true, child, nullptr);
+        return;
+    }
+    SetMdiMenu(menu ? menu : m_hMenuDefault, nullptr);
+}
+
+HMENU CMDIFrameWnd::FindWindowMenu(HMENU menuBar) const
+{
+    for (int i = GetMenuItemCount(menuBar) - 1; i >= 0; --i)
+    {
+        HMENU popup = GetSubMenu(menuBar, i);
+        if (popup && HoldsWindowCommand(popup))
+            return popup;
+    }
+    return nullptr;
+}
+
+void CMDIFrameWnd::OnCmdWindowNew()
+{
+    CMDIChildWnd* active = ActiveDocumentWindow();
+    CDocument* document = active ? active->CurrentDocument() : nullptr;
+    if (!active || !document)
+    {
+        CWinApp::Current()->MessageBoxById(STR_COMMAND_FAILED);
+        return;
+    }
+    CDocTemplate* docTemplate = document->m_pDocTemplate;
+    CFrameWnd* frame = docTemplate->CreateNewFrame(document, active);
+    if (frame)
+        docTemplate->ShowNewFrame(frame, document, true);
+}
+
+bool CMDIFrameWnd::OnCmdWindowArrange(UINT id)
+{
+    switch (id)
+    {
+    case CMD_WINDOW_ARRANGE:
+        SendMessageA(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
+        return true;
+    case CMD_WINDOW_CASCADE:
+        SendMessageA(m_hWndMDIClient, WM_MDICASCADE, 0, 0);
+        return true;
+    case CMD_WINDOW_TILE_HORZ:
+        SendMessageA(m_hWndMDIClient, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+        return true;
+    case CMD_WINDOW_TILE_VERT:
+        SendMessageA(m_hWndMDIClient, WM_MDITILE, MDITILE_VERTICAL, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* ui) { ui->SetEnabled(ActiveChild() != nullptr); }
+
+LRESULT CMDIFrameWnd::OnDdeInitiate(WPARAM wParam, LPARAM lParam)
+{
+    return ShellIntegration::HandleDdeInitiate(this, wParam, lParam);
+}
+
+LRESULT CMDIFrameWnd::OnDdeExecute(WPARAM wParam, LPARAM lParam)
+{
+    return ShellIntegration::HandleDdeExecute(this, wParam, lParam);
+}
+
+LRESULT CMDIFrameWnd::OnDdeTerminate(WPARAM wParam, LPARAM lParam)
+{
+    return ShellIntegration::HandleDdeTerminate(this, wParam, lParam);
+}
+
+LRESULT CMDIFrameWnd::OnDropFiles(WPARAM wParam, LPARAM lParam)
+{
+    return ShellIntegration::HandleDroppedFiles(this, wParam, lParam);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/FrameWnd.h"
+
+class CMDIChildWnd;
+
+// The frame around the MDI client; document windows live inside it.
+class CMDIFrameWnd : public CFrameWnd
+{
+    DECLARE_CLASS_INFO()
+    DECLARE_DISPATCH_TABLE()
+
+public:
+    HWND m_hWndMDIClient = nullptr;
+
+    CFrameWnd* ActiveChild(bool* maximized = nullptr) override;
+    CMDIChildWnd* ActiveDocumentWindow(bool* maximized = nullptr);
+    void RefreshTitle(bool addDocument) override;
+    void RefreshMenu(HMENU menu) override;
+    HMENU FindWindowMenu(HMENU menuBar) const;
+    // Shows menuBar with its window popup through the MDI client.
+    void SetMdiMenu(HMENU menuBar, HMENU windowPopup);
+
+    bool RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe) override;
+    bool ReceiveCommand(WPARAM wParam, LPARAM lParam) override;
+    bool PreTranslateMessage(MSG* msg) override;
+    LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    bool CreateClientArea(CREATESTRUCTA* cs, CreationContext* context) override;
+
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDdeInitiate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDdeExecute(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDdeTerminate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+
+    void OnCmdWindowNew();
+    bool OnCmdWindowArrange(UINT id);
+    void OnUpdateWindowCommand(CCmdUI* ui);
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "ui/CmdTarget.h"
+
+class CFrameWnd;
+
+// Object side of a platform window. Windows the program creates keep their
+// object for life (permanent); other handles get temporary objects that the
+// idle pass releases.
+class CWnd : public CCmdTarget
+{
+    DECLARE_CLASS_INFO()
+    DECLARE_DISPATCH_TABLE()
+
+public:
+    HWND m_hWnd = nullptr;
+
+    CWnd() = default;
+    ~CWnd() override;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+    static CWnd* FromHandle(HWND hWnd);
+    static CWnd* FromHandlePermanent(HWND hWnd);
+    static void ReleaseTemporaryObjects();
+    static const MSG& CurrentMessage();
+
+    bool Attach(HWND hWnd);
+    HWND Detach();
+
+    bool CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
+                  int y, int cx, int cy, HWND parent, HMENU menuOrId, void* param = nullptr);
+
+    // The next window this thread creates (a dialog, say) becomes this object's window.
+    void AttachToNextWindow();
+    void CancelAttachToNextWindow();
+
+    // Creates an MDI child through the client; the object is attached as in CreateEx.
+    bool CreateMdiWindow(HWND mdiClient, MDICREATESTRUCTA& mcs);
+
+    virtual bool PreCreateWindow(CREATESTRUCTA& cs);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual bool PreTranslateMessage(MSG* msg);
+    virtual bool ReceiveCommand(WPARAM wParam, LPARAM lParam);
+    virtual bool ReceiveNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual bool IsFrameWnd() const { return false; }
+    // Whether the window's template lets it be centred when it opens.
+    virtual bool CanAutoCenter() const { return false; }
+    virtual void PostNcDestroy() {}
+    virtual void DestroyWindowObject();
+
+    // Default processing of the message being handled.
+    LRESULT Default();
+
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
+    HWND GetTopLevelParent() const;
+    HWND GetDescendantWindow(UINT id) const;
+    void SendToDescendants(UINT message, WPARAM wParam, LPARAM lParam, bool onlyPermanent) const;
+    void SetTextIfChanged(const char* text);
+    std::string GetText() const;
+    void CenterOverOwner();
+
+    static void InstallCreationHook();
+    static void RemoveCreationHook();
+    static bool RegisterClassOnce(const char* name, UINT style, HICON icon, HBRUSH background);
+    static void UnregisterOwnClasses();
+
+protected:
+    WNDPROC m_pfnSuper = DefWindowProcA;
+
+private:
+    template <class Create> bool CreateAttached(Create create);
+    friend LRESULT CALLBACK GlobalWndProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK CreationHook(int, WPARAM, LPARAM);
+    bool m_bTemporary = false;
+};
+
+LRESULT CALLBACK GlobalWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Sets the window text only when it differs (avoids flicker and needless repaints).
+void SetWindowTextIfChanged(HWND hWnd, const char* text);
