@@ -1,7 +1,8 @@
 # Wine prefixes of the build tree (never ~/.wine) and the keepalive session.
 # Source after common.sh.
 #
-#   build/wine/template      made once: fonts, unmanaged X11 windows (Managed=N)
+#   build/wine/template      made once: fonts, unmanaged X11 windows (Managed=N),
+#                            no crash dialog, user folders inside the prefix
 #   build/wine/test-prefix   fresh copy per ./test, null display driver
 #   build/wine/run-prefix    copy kept by ./run
 #   build/wine/pixel-prefix  fresh copy for screenshots (X11 driver, Managed=N)
@@ -12,6 +13,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 QP_WINE_DIR=$QP_BUILD/wine
 QP_WINE_TEMPLATE=$QP_WINE_DIR/template
+# Raise it whenever the recipe below changes: older templates are then made again.
+QP_WINE_TEMPLATE_VERSION=2
+QP_WINE_STAMP=quillpad-template-version
 QP_KEEPALIVE_EXE=$QP_BUILD/tests/support/keepalive.exe
 
 qp_wine_kill_server() {
@@ -41,18 +45,29 @@ qp_wine_make_template() {
         export WINEPREFIX=$staging
         wineboot -i
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
+        # A crash prints its backtrace and ends the process instead of waiting on a dialog.
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
         wineserver -w
     ) </dev/null >"$log" 2>&1 || qp_die "wineboot failed, see $log"
     cp /usr/share/wine/fonts/* "$staging/drive_c/windows/Fonts/"
     qp_wine_detach_home "$staging"
+    echo "$QP_WINE_TEMPLATE_VERSION" >"$staging/$QP_WINE_STAMP"
+    qp_wine_kill_server "$QP_WINE_TEMPLATE"
+    rm -rf "$QP_WINE_TEMPLATE"
     mv "$staging" "$QP_WINE_TEMPLATE"
 }
 
-# Makes the template unless it is there; it is renamed into place only when complete.
+# qp_wine_is_current PREFIX: true when PREFIX was copied from the current recipe.
+qp_wine_is_current() {
+    [ "$(cat "$1/$QP_WINE_STAMP" 2>/dev/null)" = "$QP_WINE_TEMPLATE_VERSION" ]
+}
+
+# Makes the template unless a current one is there; it is renamed into place only
+# when complete.
 qp_wine_template() {
-    [ -f "$QP_WINE_TEMPLATE/system.reg" ] && return 0
+    qp_wine_is_current "$QP_WINE_TEMPLATE" && return 0
     qp_lock template
-    [ -f "$QP_WINE_TEMPLATE/system.reg" ] || qp_wine_make_template
+    qp_wine_is_current "$QP_WINE_TEMPLATE" || qp_wine_make_template
     qp_unlock template
 }
 

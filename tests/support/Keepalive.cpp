@@ -1,6 +1,10 @@
 // Keeps one Wine process alive for a whole test run, so each test starts in a warm
 // session. Ends when the event below is set, or when it is killed. An optional
 // argument names a file to create once it is running.
+//
+// It also brings up the desktop: Wine starts the desktop process on the first use of
+// a window, and that process inherits the output pipes of whoever started it; were
+// that a test, ctest would wait for the pipes until the test timed out.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -40,6 +44,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     ScopedHandle stop(CreateEventA(nullptr, TRUE, FALSE, kStopEventName));
     if (!stop.valid())
         return 1;
+    if (!GetDesktopWindow())
+        return 3;
     if (__argc > 1 && !announceReady(__argv[1]))
         return 2;
     WaitForSingleObject(stop.get(), INFINITE);
