@@ -1,7 +1,8 @@
 # Helpers shared by the program, the test folders and the benchmarks.
 include(GoogleTest)
 
-set(QUILLPAD_TEST_TIMEOUT 30 CACHE STRING "Seconds a single test case may run")
+# Seconds a single test case may run; PROPERTIES TIMEOUT n overrides it.
+set(QUILLPAD_TEST_TIMEOUT 30)
 set(QUILLPAD_APP_FIXTURE quillpad_app)
 
 # Sets <var> to whether <path> exists, and re-runs the configure step when that changes,
