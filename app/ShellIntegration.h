@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class CCommandLineInfo;
 class CDocTemplate;
 class CFrameWnd;
 
@@ -13,6 +14,11 @@ namespace ShellIntegration
 {
 void RegisterFileTypes(const std::vector<CDocTemplate*>& templates, bool full);
 void UnregisterFileTypes(const std::vector<CDocTemplate*>& templates);
+
+// Splits one of the commands [open("f")], [print("f")] or
+// [printto("f","printer","driver","port")] into the request; false for
+// anything else.
+bool ParseShellCommand(const char* command, CCommandLineInfo& request);
 bool ExecuteShellCommand(const char* command);
 
 LRESULT HandleDdeInitiate(CFrameWnd* frame, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,525 @@
+#include "app/ShellIntegration.h"
+
+#include "app/CommandLineInfo.h"
+#include "app/RegistryKey.h"
+#include "app/WinApp.h"
+#include "doc/DocManager.h"
+#include "doc/DocTemplate.h"
+#include "doc/Document.h"
+#include "ui/Commands.h"
+#include "ui/FrameWnd.h"
+
+#include <dde.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr DWORD PATH_BUFFER = MAX_PATH;
+constexpr DWORD ATOM_NAME_BUFFER = MAX_PATH;
+constexpr LONG CLASSES_VALUE_BUFFER = 520;
+constexpr SIZE_T DDE_COMMAND_BUFFER = 520;
+constexpr size_t TRACE_BUFFER = 1024;
+constexpr UINT_PTR DDE_ACK_POSITIVE = 0x8000;
+constexpr UINT DROP_COUNT_QUERY = 0xFFFFFFFF;
+constexpr int SHOW_DEFAULT = -1;
+
+constexpr const char* KEY_DEFAULT_ICON = "\\DefaultIcon";
+constexpr const char* KEY_SHELL = "\\shell\\";
+constexpr const char* KEY_SHELL_NEW = "\\ShellNew";
+constexpr const char* SUBKEY_DDE_EXEC = "ddeexec";
+constexpr const char* SUBKEY_COMMAND = "command";
+constexpr const char* VERB_OPEN = "open";
+constexpr const char* VERB_PRINT = "print";
+constexpr const char* VERB_PRINT_TO = "printto";
+constexpr const char* VALUE_NULL_FILE = "NullFile";
+
+constexpr const char* DDE_OPEN = "[open(\"%1\")]";
+constexpr const char* DDE_PRINT = "[print(\"%1\")]";
+constexpr const char* DDE_PRINT_TO = "[printto(\"%1\",\"%2\",\"%3\",\"%4\")]";
+constexpr const char* ARGS_DDE = " /dde";
+constexpr const char* ARGS_OPEN = " \"%1\"";
+constexpr const char* ARGS_PRINT = " /p \"%1\"";
+constexpr const char* ARGS_PRINT_TO = " /pt \"%1\" \"%2\" \"%3\" \"%4\"";
+
+constexpr char FIELD_END = '"';
+constexpr const char* FIELD_SEPARATOR = "\",\"";
+constexpr size_t FIELD_SEPARATOR_LENGTH = 3;
+
+struct CommandForm
+{
+    const char* prefix;
+    StartupCommand command;
+};
+
+// The part of each registered DDE form before its first field.
+constexpr CommandForm COMMAND_FORMS[] = {
+    {"[open(\"", StartupCommand::StartOpen},
+    {"[print(\"", StartupCommand::StartPrint},
+    {"[printto(\"", StartupCommand::StartPrintTo},
+};
+
+void Trace(const char* format, const char* text)
+{
+    char line[TRACE_BUFFER];
+    snprintf(line, sizeof line, format, text);
+    OutputDebugStringA(line);
+}
+
+// ---- registration ----
+
+struct ClassesRow
+{
+    std::string key;
+    std::string text;
+};
+
+bool SetClassesKey(const std::string& key, const std::string& text, const char* valueName)
+{
+    LONG status;
+    if (!valueName)
+    {
+        status = RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, text.c_str(),
+                              static_cast<DWORD>(text.size()));
+    }
+    else
+    {
+        RegistryKey opened;
+        status = RegCreateKeyA(HKEY_CLASSES_ROOT, key.c_str(), opened.Receive());
+        if (status == ERROR_SUCCESS)
+            status = RegSetValueExA(opened.Get(), valueName, 0, REG_SZ,
+                                    reinterpret_cast<const BYTE*>(text.c_str()),
+                                    static_cast<DWORD>(text.size() + 1));
+    }
+    if (status == ERROR_SUCCESS)
+        return true;
+    Trace("Warning: registration database update failed for key '%s'.\n", key.c_str());
+    return false;
+}
+
+// Removes the key and then each ancestor that is left without subkeys.
+void DeleteClassesKeyPath(std::string path)
+{
+    for (;;)
+    {
+        RegistryKey key;
+        if (RegOpenKeyA(HKEY_CLASSES_ROOT, path.c_str(), key.Receive()) != ERROR_SUCCESS)
+            return;
+        DWORD subkeys = 0;
+        if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+            subkeys > 0)
+            return;
+        key.Close();
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, path.c_str());
+        size_t cut = path.rfind('\\');
+        if (cut == std::string::npos)
+            return;
+        path.erase(cut);
+    }
+}
+
+std::string ShellKey(const std::string& type, const char* verb, const char* subkey)
+{
+    return type + KEY_SHELL + verb + "\\" + subkey;
+}
+
+// The short form keeps the command lines free of blanks.
+std::string ProgramPath()
+{
+    char longPath[PATH_BUFFER] = "";
+    GetModuleFileNameA(nullptr, longPath, PATH_BUFFER);
+    char shortPath[PATH_BUFFER] = "";
+    DWORD length = GetShortPathNameA(longPath, shortPath, PATH_BUFFER);
+    return length > 0 && length < PATH_BUFFER ? shortPath : longPath;
+}
+
+bool ProgramHasIcon(const std::string& program, UINT index)
+{
+    HICON icon = ExtractIconA(GetModuleHandleA(nullptr), program.c_str(), index);
+    // 1 means the file is not an executable or icon file at all.
+    if (reinterpret_cast<UINT_PTR>(icon) <= 1)
+        return false;
+    DestroyIcon(icon);
+    return true;
+}
+
+std::string IconEntry(const std::string& program, UINT templateNumber)
+{
+    UINT index = ProgramHasIcon(program, templateNumber) ? templateNumber : 0;
+    return program + "," + std::to_string(index);
+}
+
+struct TypeStrings
+{
+    std::string type;
+    std::string name;
+    std::string extension;
+    bool childWindows = false; // documents live in child windows: the shell talks by DDE
+};
+
+TypeStrings ReadTypeStrings(const CDocTemplate& docTemplate)
+{
+    TypeStrings strings;
+    strings.type = docTemplate.FieldText(FieldRegistryId);
+    strings.name = docTemplate.FieldText(FieldRegistryName);
+    if (strings.name.empty())
+        strings.name = strings.type;
+    strings.extension = docTemplate.FieldText(FieldFilterExtension);
+    strings.childWindows = docTemplate.FieldText(FieldWindowTitle).empty();
+    return strings;
+}
+
+std::vector<ClassesRow> TypeRows(const TypeStrings& strings, const std::string& program,
+                                 UINT templateNumber, bool full)
+{
+    const std::string& type = strings.type;
+    std::vector<ClassesRow> rows{{type, strings.name}};
+    if (full)
+        rows.push_back({type + KEY_DEFAULT_ICON, IconEntry(program, templateNumber)});
+    bool dde = strings.childWindows;
+    if (dde)
+    {
+        rows.push_back({ShellKey(type, VERB_OPEN, SUBKEY_DDE_EXEC), DDE_OPEN});
+        if (full)
+        {
+            rows.push_back({ShellKey(type, VERB_PRINT, SUBKEY_DDE_EXEC), DDE_PRINT});
+            rows.push_back({ShellKey(type, VERB_PRINT_TO, SUBKEY_DDE_EXEC), DDE_PRINT_TO});
+        }
+    }
+    rows.push_back({ShellKey(type, VERB_OPEN, SUBKEY_COMMAND),
+                    program + (dde && full ? ARGS_DDE : ARGS_OPEN)});
+    if (full)
+    {
+        rows.push_back({ShellKey(type, VERB_PRINT, SUBKEY_COMMAND),
+                        program + (dde ? ARGS_DDE : ARGS_PRINT)});
+        rows.push_back({ShellKey(type, VERB_PRINT_TO, SUBKEY_COMMAND),
+                        program + (dde ? ARGS_DDE : ARGS_PRINT_TO)});
+    }
+    return rows;
+}
+
+// Another program owns the extension when its default value names another type.
+bool ExtensionOwnedElsewhere(const TypeStrings& strings)
+{
+    char owner[CLASSES_VALUE_BUFFER] = "";
+    LONG size = sizeof owner;
+    if (RegQueryValueA(HKEY_CLASSES_ROOT, strings.extension.c_str(), owner, &size) !=
+        ERROR_SUCCESS)
+        return false;
+    return owner[0] != '\0' && strings.type != owner;
+}
+
+void RegisterExtension(const TypeStrings& strings, bool full)
+{
+    if (strings.extension.empty() || ExtensionOwnedElsewhere(strings))
+        return;
+    if (SetClassesKey(strings.extension, strings.type, nullptr) && full)
+        SetClassesKey(strings.extension + KEY_SHELL_NEW, "", VALUE_NULL_FILE);
+}
+
+void RegisterTemplate(const CDocTemplate& docTemplate, UINT templateNumber,
+                      const std::string& program, bool full)
+{
+    TypeStrings strings = ReadTypeStrings(docTemplate);
+    if (strings.type.empty() || strings.type.find(' ') != std::string::npos)
+        return;
+    for (const ClassesRow& row : TypeRows(strings, program, templateNumber, full))
+        if (!SetClassesKey(row.key, row.text, nullptr))
+            return;
+    RegisterExtension(strings, full);
+}
+
+void UnregisterTemplate(const CDocTemplate& docTemplate)
+{
+    TypeStrings strings = ReadTypeStrings(docTemplate);
+    const std::string& type = strings.type;
+    if (type.empty())
+        return;
+    DeleteClassesKeyPath(type + KEY_DEFAULT_ICON);
+    const char* verbs[] = {VERB_OPEN, VERB_PRINT, VERB_PRINT_TO};
+    if (strings.childWindows)
+        for (const char* verb : verbs)
+            DeleteClassesKeyPath(ShellKey(type, verb, SUBKEY_DDE_EXEC));
+    for (const char* verb : verbs)
+        DeleteClassesKeyPath(ShellKey(type, verb, SUBKEY_COMMAND));
+    if (strings.extension.empty() || ExtensionOwnedElsewhere(strings))
+        return;
+    DeleteClassesKeyPath(strings.extension + KEY_SHELL_NEW);
+    DeleteClassesKeyPath(strings.extension);
+}
+
+// ---- shell commands ----
+
+// Takes the text up to the next double quote; rest is left on that quote.
+bool TakeField(const char*& rest, std::string& field)
+{
+    const char* end = strchr(rest, FIELD_END);
+    if (!end)
+        return false;
+    field.assign(rest, end);
+    rest = end;
+    return true;
+}
+
+bool TakeNextField(const char*& rest, std::string& field)
+{
+    if (strncmp(rest, FIELD_SEPARATOR, FIELD_SEPARATOR_LENGTH) != 0)
+        return false;
+    rest += FIELD_SEPARATOR_LENGTH;
+    return TakeField(rest, field);
+}
+
+const CommandForm* MatchCommandForm(const char* command)
+{
+    for (const CommandForm& form : COMMAND_FORMS)
+        if (strncmp(command, form.prefix, strlen(form.prefix)) == 0)
+            return &form;
+    return nullptr;
+}
+
+// Hands a waiting hidden start its show command and always leaves the
+// application without a shell request when the command ends.
+class ShellRequestScope
+{
+public:
+    ShellRequestScope(CWinApp& app, CCommandLineInfo& request) : m_app(app)
+    {
+        if (!app.m_nPendingShow)
+            return;
+        app.m_nCmdShow = app.m_nPendingShow;
+        app.m_nPendingShow = 0;
+        app.m_pShellRequest = &request;
+    }
+    ~ShellRequestScope() { m_app.m_pShellRequest = nullptr; }
+    ShellRequestScope(const ShellRequestScope&) = delete;
+    ShellRequestScope& operator=(const ShellRequestScope&) = delete;
+
+private:
+    CWinApp& m_app;
+};
+
+void ShowMainWindowForUser(CWinApp& app)
+{
+    HWND main = app.m_pMainWnd->m_hWnd;
+    int show = app.m_nCmdShow;
+    if (show == SHOW_DEFAULT || show == SW_SHOWNORMAL)
+        show = IsIconic(main) ? SW_RESTORE : SW_SHOW;
+    ShowWindow(main, show);
+    if (show != SW_MINIMIZE)
+        SetForegroundWindow(main);
+}
+
+bool OpenForUser(CWinApp& app, const CCommandLineInfo& request)
+{
+    ShowMainWindowForUser(app);
+    app.OpenDocumentByPath(request.m_strFile.c_str());
+    if (!UserInControl())
+        SetUserInControl(true);
+    app.m_nCmdShow = SHOW_DEFAULT;
+    return true;
+}
+
+std::vector<CDocument*> OpenDocuments(const CWinApp& app)
+{
+    std::vector<CDocument*> documents;
+    if (!app.m_pDocumentManager)
+        return documents;
+    for (const CDocTemplate* docTemplate : app.m_pDocumentManager->m_templateList)
+        for (size_t i = 0; i < docTemplate->DocumentCount(); ++i)
+            documents.push_back(docTemplate->DocumentAt(i));
+    return documents;
+}
+
+bool Contains(const std::vector<CDocument*>& documents, const CDocument* document)
+{
+    return std::find(documents.begin(), documents.end(), document) != documents.end();
+}
+
+bool PrintForShell(CWinApp& app, CCommandLineInfo& request)
+{
+    std::vector<CDocument*> before = OpenDocuments(app);
+    CDocument* document = app.OpenDocumentByPath(request.m_strFile.c_str());
+    if (!document)
+        return false;
+    HWND main = app.m_pMainWnd->m_hWnd;
+    app.m_pShellRequest = &request;
+    SendMessageA(main, WM_COMMAND, CMD_FILE_PRINT_DIRECT, 0);
+    app.m_pShellRequest = nullptr;
+    // The print loop pumps messages: the user may have closed it meanwhile.
+    if (!Contains(before, document) && Contains(OpenDocuments(app), document))
+        document->CloseDocument();
+    if (!UserInControl())
+        SendMessageA(main, WM_CLOSE, 0, 0);
+    return true;
+}
+
+// ---- DDE ----
+
+bool SameAtom(ATOM received, ATOM own)
+{
+    if (!received || !own)
+        return false;
+    if (received == own)
+        return true;
+    char receivedName[ATOM_NAME_BUFFER] = "";
+    char ownName[ATOM_NAME_BUFFER] = "";
+    return GlobalGetAtomNameA(received, receivedName, ATOM_NAME_BUFFER) &&
+           GlobalGetAtomNameA(own, ownName, ATOM_NAME_BUFFER) &&
+           lstrcmpiA(receivedName, ownName) == 0;
+}
+
+// The client deletes the atoms of the acknowledgement: give it references of its own.
+void AddAtomReference(ATOM atom)
+{
+    char name[ATOM_NAME_BUFFER] = "";
+    if (GlobalGetAtomNameA(atom, name, ATOM_NAME_BUFFER))
+        GlobalAddAtomA(name);
+}
+
+// The block comes from another program: never read past its end.
+void CopyCommandText(HGLOBAL block, char (&text)[DDE_COMMAND_BUFFER])
+{
+    text[0] = '\0';
+    SIZE_T limit = std::min<SIZE_T>(GlobalSize(block), DDE_COMMAND_BUFFER);
+    const char* locked = static_cast<const char*>(GlobalLock(block));
+    if (!locked)
+        return;
+    if (limit > 0)
+        lstrcpynA(text, locked, static_cast<int>(limit));
+    GlobalUnlock(block);
+}
+
+void AcknowledgeExecute(HWND server, HWND client, LPARAM lParam, UINT_PTR block)
+{
+    LPARAM ack = ReuseDDElParam(lParam, WM_DDE_EXECUTE, WM_DDE_ACK, DDE_ACK_POSITIVE, block);
+    if (!PostMessageA(client, WM_DDE_ACK, reinterpret_cast<WPARAM>(server), ack))
+        FreeDDElParam(WM_DDE_ACK, ack);
+}
+
+// Gives the drop back to the shell whatever happens while its files open.
+class DropScope
+{
+public:
+    explicit DropScope(HDROP drop) : m_drop(drop) {}
+    ~DropScope()
+    {
+        if (m_drop)
+            DragFinish(m_drop);
+    }
+    DropScope(const DropScope&) = delete;
+    DropScope& operator=(const DropScope&) = delete;
+
+private:
+    HDROP m_drop;
+};
+} // namespace
+
+namespace ShellIntegration
+{
+void RegisterFileTypes(const std::vector<CDocTemplate*>& templates, bool full)
+{
+    std::string program = ProgramPath();
+    UINT templateNumber = 1;
+    for (const CDocTemplate* docTemplate : templates)
+        RegisterTemplate(*docTemplate, templateNumber++, program, full);
+}
+
+void UnregisterFileTypes(const std::vector<CDocTemplate*>& templates)
+{
+    for (const CDocTemplate* docTemplate : templates)
+        UnregisterTemplate(*docTemplate);
+}
+
+bool ParseShellCommand(const char* command, CCommandLineInfo& request)
+{
+    request.m_nStartupCommand = StartupCommand::StartDde;
+    const CommandForm* form = command ? MatchCommandForm(command) : nullptr;
+    if (!form)
+        return false;
+    const char* rest = command + strlen(form->prefix);
+    // An empty name would open the current folder: nothing the shell means.
+    if (!TakeField(rest, request.m_strFile) || request.m_strFile.empty())
+        return false;
+    if (form->command == StartupCommand::StartPrintTo &&
+        !(TakeNextField(rest, request.m_strPrinter) && TakeNextField(rest, request.m_strDriver) &&
+          TakeNextField(rest, request.m_strPort)))
+        return false;
+    request.m_nStartupCommand = form->command;
+    return true;
+}
+
+bool ExecuteShellCommand(const char* command)
+{
+    CCommandLineInfo request;
+    CWinApp* app = CWinApp::Current();
+    if (!ParseShellCommand(command, request) || !app || !app->m_pMainWnd)
+        return false;
+    ShellRequestScope scope(*app, request);
+    if (request.m_nStartupCommand == StartupCommand::StartOpen)
+        return OpenForUser(*app, request);
+    return PrintForShell(*app, request);
+}
+
+LRESULT HandleDdeInitiate(CFrameWnd* frame, WPARAM wParam, LPARAM lParam)
+{
+    CWinApp* app = CWinApp::Current();
+    if (!app || !SameAtom(LOWORD(lParam), app->m_atomAppName) ||
+        !SameAtom(HIWORD(lParam), app->m_atomTopic))
+        return 0;
+    AddAtomReference(app->m_atomAppName);
+    AddAtomReference(app->m_atomTopic);
+    SendMessageA(reinterpret_cast<HWND>(wParam), WM_DDE_ACK,
+                 reinterpret_cast<WPARAM>(frame->m_hWnd),
+                 MAKELPARAM(app->m_atomAppName, app->m_atomTopic));
+    return 0;
+}
+
+LRESULT HandleDdeExecute(CFrameWnd* frame, WPARAM wParam, LPARAM lParam)
+{
+    UINT_PTR unused = 0;
+    UINT_PTR block = 0;
+    UnpackDDElParam(WM_DDE_EXECUTE, lParam, &unused, &block);
+    char text[DDE_COMMAND_BUFFER];
+    CopyCommandText(reinterpret_cast<HGLOBAL>(block), text);
+    // Acknowledged before it runs: a print start may end the program.
+    HWND window = frame->m_hWnd;
+    AcknowledgeExecute(window, reinterpret_cast<HWND>(wParam), lParam, block);
+    if (!IsWindowEnabled(window))
+    {
+        Trace("Warning: DDE command '%s' ignored because window is disabled.\n", text);
+        return 0;
+    }
+    CWinApp* app = CWinApp::Current();
+    if (!app || !app->ExecuteShellCommand(text))
+        Trace("Error: failed to execute DDE command '%s'.\n", text);
+    return 0;
+}
+
+LRESULT HandleDdeTerminate(CFrameWnd* frame, WPARAM wParam, LPARAM lParam)
+{
+    PostMessageA(reinterpret_cast<HWND>(wParam), WM_DDE_TERMINATE,
+                 reinterpret_cast<WPARAM>(frame->m_hWnd), lParam);
+    return 0;
+}
+
+LRESULT HandleDroppedFiles(CFrameWnd* frame, WPARAM wParam, LPARAM)
+{
+    auto drop = reinterpret_cast<HDROP>(wParam);
+    DropScope scope(drop);
+    SetActiveWindow(frame->m_hWnd);
+    CWinApp* app = CWinApp::Current();
+    UINT count = drop ? DragQueryFileA(drop, DROP_COUNT_QUERY, nullptr, 0) : 0;
+    for (UINT i = 0; i < count && app; ++i)
+    {
+        char path[PATH_BUFFER] = "";
+        if (DragQueryFileA(drop, i, path, PATH_BUFFER))
+            app->OpenDocumentByPath(path);
+    }
+    return 0;
+}
+} // namespace ShellIntegration
