@@ -57,11 +57,12 @@ function(quillpad_discover_tests target)
         PROPERTIES ${properties} ${arg_PROPERTIES})
 endfunction()
 
-# Builds a GoogleTest executable from SOURCES. A source named Main.cpp replaces the
-# shared main. WITH_RESOURCES links the program's resources in, so LoadString and
-# friends work inside the tests.
+# Builds a GoogleTest executable from SOURCES and registers its cases. A source named
+# Main.cpp replaces the shared main. WITH_RESOURCES links the program's resources in,
+# so LoadString and friends work inside the tests. NEEDS_APP and PROPERTIES are those
+# of quillpad_discover_tests.
 function(quillpad_add_gtest_executable target)
-    cmake_parse_arguments(arg "WITH_RESOURCES;NEEDS_APP" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(arg "WITH_RESOURCES;NEEDS_APP" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
     add_executable(${target} ${arg_SOURCES})
     set(has_main FALSE)
     foreach(source IN LISTS arg_SOURCES)
@@ -77,9 +78,9 @@ function(quillpad_add_gtest_executable target)
         quillpad_add_resources(${target})
     endif()
     target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} gmock gtest)
+    set(needs_app)
     if(arg_NEEDS_APP)
-        quillpad_discover_tests(${target} NEEDS_APP)
-    else()
-        quillpad_discover_tests(${target})
+        set(needs_app NEEDS_APP)
     endif()
+    quillpad_discover_tests(${target} ${needs_app} PROPERTIES ${arg_PROPERTIES})
 endfunction()
