@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "ui/ControlBar.h"
+
+// A strip along one edge of a frame that holds docked bars, one row (or
+// column) per bar. Empty, it takes no space.
+class CDockBar : public CControlBar
+{
+    DECLARE_CLASS_INFO()
+    DECLARE_DISPATCH_TABLE()
+
+public:
+    CDockBar();
+
+    // The four dock bars of a frame, top, bottom, left, right.
+    static void CreateDockBars(CFrameWnd* frame);
+    // Docks bar into the frame's dock bar of the same alignment.
+    static void DockBar(CFrameWnd* frame, CControlBar* bar);
+
+    bool Create(CFrameWnd* frame, DWORD alignment, UINT id);
+    void Dock(CControlBar* bar);
+    void Undock(CControlBar* bar);
+    const std::vector<CControlBar*>& DockedBars() const { return m_bars; }
+
+    SIZE PreferredSize(bool stretch, bool horizontal) override;
+    void UpdateItems(CFrameWnd*, bool) override {}
+
+protected:
+    LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
+
+private:
+    void PlaceDockedBars(const RECT& strip);
+
+    std::vector<CControlBar*> m_bars;
+};
