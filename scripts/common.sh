@@ -49,6 +49,7 @@ qp_unlock() {
     [ -n "$fd" ] && exec {fd}>&-
     unset "QP_LOCKS[$1]"
 }
+
 qp_missing_packages() {
     local package
     for package in "$@"; do
