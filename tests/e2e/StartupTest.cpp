@@ -1,0 +1,101 @@
+// Starting Quillpad with no arguments, the bare menu bar, the About box,
+// the pane keys and a plain exit.
+
+#include "E2eFixture.h"
+
+namespace e2e {
+namespace {
+
+const char* const kMenuWithoutDocument =
+    "&File\n"
+    "  &New\tCtrl+N =0xE100\n"
+    "  &Open...\tCtrl+O =0xE101\n"
+    "  -\n"
+    "  P&rint Setup... =0xE106\n"
+    "  -\n"
+    "  Recent File =0xE110 grayed\n"
+    "  -\n"
+    "  E&xit =0xE141\n"
+    "&View\n"
+    "  &Toolbar =0xE800 checked\n"
+    "  &Status Bar =0xE801 checked\n"
+    "&Help\n"
+    "  &About Quillpad... =0xE140\n";
+
+TEST_F(QuillpadTest, StartWithoutArgumentsShowsTheMainFrameWithAnUntitledDocument)
+{
+    app.start();
+
+    EXPECT_EQ(className(app.mainWindow()), kMainFrameClass);
+    EXPECT_TRUE(IsWindowVisible(app.mainWindow()));
+    EXPECT_EQ(app.caption().rfind("Quillpad", 0), 0u) << app.caption();
+    ASSERT_EQ(app.documentWindows().size(), 1u);
+    EXPECT_EQ(windowText(app.documentWindows().front()), "Text1");
+}
+
+TEST_F(QuillpadTest, ClosingTheLastDocumentLeavesCaptionQuillpadAndMenu128)
+{
+    app.start();
+    closeAllDocuments();
+
+    EXPECT_EQ(app.caption(), "Quillpad");
+    EXPECT_EQ(describeMenu(app.menuBar()), kMenuWithoutDocument);
+}
+
+TEST_F(QuillpadTest, HelpAboutShowsTheAboutBoxUntilOk)
+{
+    app.start();
+    app.command(CMD_APP_ABOUT);
+
+    const DialogInfo about = app.readDialog(app.waitForDialog());
+    EXPECT_EQ(about.caption, "About Quillpad");
+    EXPECT_TRUE(about.hasStatic("Quillpad Version 2.0"));
+    const DialogButton* ok = about.button("OK");
+    ASSERT_NE(ok, nullptr);
+
+    app.pressButton(about.hwnd, ok->id);
+    app.sync();
+    EXPECT_TRUE(app.dialogs().empty());
+    EXPECT_TRUE(app.running());
+}
+
+struct PaneKey {
+    const char* name;
+    UINT vk;
+    Modifiers modifiers;
+};
+
+class PaneKeyTest : public QuillpadTest, public ::testing::WithParamInterface<PaneKey> {};
+
+TEST_P(PaneKeyTest, DoesNothing)
+{
+    app.start();
+    const std::string caption = app.caption();
+    const size_t documents = app.documentWindows().size();
+
+    app.pressKey(GetParam().vk, GetParam().modifiers);
+    app.sync();
+
+    EXPECT_TRUE(app.dialogs().empty());
+    EXPECT_EQ(app.caption(), caption);
+    EXPECT_EQ(app.documentWindows().size(), documents);
+    EXPECT_TRUE(app.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(NextAndPreviousPane, PaneKeyTest,
+                         ::testing::Values(PaneKey{"F6", VK_F6, NoModifier}, PaneKey{"ShiftF6", VK_F6, Shift}),
+                         [](const ::testing::TestParamInfo<PaneKey>& info) { return info.param.name; });
+
+TEST_F(QuillpadTest, FileExitEndsWithCodeZeroAndKeepsOnlyTheSettingsSection)
+{
+    app.start();
+    app.command(CMD_APP_EXIT);
+
+    EXPECT_EQ(app.waitForExit(), 0u);
+    ASSERT_TRUE(registryKeyExists(kQuillpadKey));
+    EXPECT_EQ(registrySubkeys(kQuillpadKey), std::vector<std::string>{"Settings"});
+    EXPECT_TRUE(registryValues(std::string(kQuillpadKey) + "\\Settings").empty());
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,125 @@
+// Command-line front end of the e2e driver.
+//   qpdrive dump [-- ARGS]                  start Quillpad, print what it shows, end it
+//   qpdrive hold STATE READY STOP [-- ARGS] start it, bring it to STATE, create the
+//                                           file READY, wait for the file STOP, end it
+// STATE: main (just started), about (About box open), menu-file (File menu open).
+
+#include "Driver.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::QuillpadDriver;
+
+constexpr UINT CMD_APP_ABOUT = 0xE140;
+constexpr DWORD kHoldLimit = 10 * 60 * 1000;
+
+void dump(QuillpadDriver& app)
+{
+    std::printf("caption: %s\n", app.caption().c_str());
+    for (HWND doc : app.documentWindows())
+        std::printf("document: %s\n", e2e::windowText(doc).c_str());
+    if (app.statusBar())
+        for (int pane = 0; pane < app.statusPaneCount(); ++pane)
+            std::printf("status pane %d: %s\n", pane, app.statusPaneText(pane).c_str());
+    std::printf("menu:\n%s", e2e::describeMenu(app.menuBar()).c_str());
+}
+
+void openFileMenu(QuillpadDriver& app)
+{
+    // Alt+F as the keyboard sends it: the platform opens the popup with that mnemonic.
+    PostMessageA(app.mainWindow(), WM_SYSCOMMAND, SC_KEYMENU, 'f');
+}
+
+bool bringTo(QuillpadDriver& app, const std::string& state)
+{
+    if (state == "main") {
+        app.sync();
+    } else if (state == "about") {
+        app.command(CMD_APP_ABOUT);
+        app.waitForDialog();
+    } else if (state == "menu-file") {
+        openFileMenu(app);
+        app.sync();
+    } else {
+        std::fprintf(stderr, "qpdrive: unknown state %s (main, about, menu-file)\n", state.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool touch(const std::string& path)
+{
+    HANDLE file = CreateFileA(e2e::toWindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+void waitForFile(const std::string& path)
+{
+    const std::string dosPath = e2e::toWindowsPath(path);
+    for (DWORD waited = 0; waited < kHoldLimit; waited += 50) {
+        if (GetFileAttributesA(dosPath.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return;
+        Sleep(50);
+    }
+}
+
+int hold(QuillpadDriver& app, const std::string& state, const std::string& ready, const std::string& stop)
+{
+    if (!bringTo(app, state))
+        return 2;
+    if (!touch(ready)) {
+        std::fprintf(stderr, "qpdrive: cannot create %s\n", ready.c_str());
+        return 1;
+    }
+    waitForFile(stop);
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: qpdrive dump [-- ARGS]\n"
+                 "       qpdrive hold STATE READY-FILE STOP-FILE [-- ARGS]\n"
+                 "STATE: main, about, menu-file\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> words(argv + 1, argv + argc);
+    std::vector<std::string> programArgs;
+    for (size_t i = 0; i < words.size(); ++i)
+        if (words[i] == "--") {
+            programArgs.assign(words.begin() + i + 1, words.end());
+            words.resize(i);
+            break;
+        }
+    if (words.empty())
+        return usage();
+    try {
+        QuillpadDriver app;
+        if (words[0] == "dump" && words.size() == 1) {
+            app.start(programArgs);
+            dump(app);
+            return 0;
+        }
+        if (words[0] == "hold" && words.size() == 4) {
+            app.start(programArgs);
+            return hold(app, words[1], words[2], words[3]);
+        }
+        return usage();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qpdrive: %s\n", e.what());
+        return 1;
+    }
+}
