@@ -54,15 +54,18 @@ qp_xvfb_stop() {
     fi
 }
 
-# qp_wait_for_window REGEX [SECONDS]: prints the id of the first visible window whose
-# name matches REGEX.
+# qp_wait_for_window REGEX [SECONDS [PID]]: prints the id of the first visible window
+# whose name matches REGEX; gives up early when process PID ends.
 qp_wait_for_window() {
-    local pattern=$1 seconds=${2:-30} tries id
+    local pattern=$1 seconds=${2:-30} pid=${3:-} tries id
     for ((tries = 0; tries < seconds * 10; tries++)); do
         id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
         if [ -n "$id" ]; then
             printf '%s\n' "$id"
             return 0
+        fi
+        if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+            return 1
         fi
         sleep 0.1
     done
