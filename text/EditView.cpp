@@ -1,8 +1,13 @@
 #include "text/EditView.h"
 
 #include "app/Platform.h"
+#include "app/WinApp.h"
+#include "doc/ArchiveException.h"
 #include "doc/Document.h"
 #include "doc/Exception.h"
+#include "res/Resource.h"
+#include "text/Archive.h"
+#include "text/File.h"
 #include "ui/CmdUI.h"
 
 #include <cstring>
@@ -35,6 +40,65 @@ CEditView* AsEditView(CView* view)
 {
     return view && view->IsKindOf(&CEditView::classInfo) ? static_cast<CEditView*>(view)
                                                           : nullptr;
+}
+
+// A movable local block, locked while the bytes go in; freed unless handed over.
+class MovableBlock
+{
+public:
+    explicit MovableBlock(SIZE_T size) : m_handle(LocalAlloc(LMEM_MOVEABLE, size))
+    {
+        m_bytes = m_handle ? static_cast<char*>(LocalLock(m_handle)) : nullptr;
+        if (m_bytes)
+            return;
+        if (m_handle)
+            LocalFree(m_handle);
+        ThrowMemoryException();
+    }
+    ~MovableBlock()
+    {
+        Unlock();
+        if (m_handle)
+            LocalFree(m_handle);
+    }
+    MovableBlock(const MovableBlock&) = delete;
+    MovableBlock& operator=(const MovableBlock&) = delete;
+
+    char* Bytes() const { return m_bytes; }
+    HLOCAL HandOver()
+    {
+        Unlock();
+        HLOCAL handle = m_handle;
+        m_handle = nullptr;
+        return handle;
+    }
+
+private:
+    void Unlock()
+    {
+        if (m_bytes)
+            LocalUnlock(m_handle);
+        m_bytes = nullptr;
+    }
+
+    HLOCAL m_handle;
+    char* m_bytes;
+};
+
+const char* FileNameOf(const CArchive& archive)
+{
+    return archive.GetFile() ? archive.GetFile()->m_fileName.c_str() : nullptr;
+}
+
+// The control owns the block from now on. Its old block is freed only after the
+// switch, because the control still writes to it while it lets go.
+void HandBlockToControl(HWND control, HLOCAL text)
+{
+    auto old = reinterpret_cast<HLOCAL>(SendMessageA(control, EM_GETHANDLE, 0, 0));
+    SendMessageA(control, EM_SETHANDLE, reinterpret_cast<WPARAM>(text), 0);
+    if (old && old != text)
+        LocalFree(old);
+    InvalidateRect(control, nullptr, TRUE);
 }
 } // namespace
 
@@ -164,6 +228,54 @@ std::string CEditView::ReadSelection()
 }
 
 void CEditView::ClearText() { SetWindowTextA(m_hWnd, ""); }
+
+// ---- loading and storing ----
+
+void CEditView::StreamText(CArchive& archive)
+{
+    if (archive.IsStoring())
+    {
+        StoreTextTo(archive);
+        return;
+    }
+    DWORD length = archive.GetFile()->Length();
+    if (length > TEXT_LIMIT)
+    {
+        CWinApp::Current()->MessageBoxById(STR_FILE_TOO_LARGE, MB_OK, STR_FILE_TOO_LARGE);
+        ThrowUserException();
+    }
+    LoadTextFrom(archive, length);
+}
+
+void CEditView::LoadTextFrom(CArchive& archive, UINT length)
+{
+    MovableBlock block(static_cast<SIZE_T>(length) + 1);
+    if (archive.Read(block.Bytes(), length) < length)
+        CArchiveException::RaiseArchiveError(CArchiveException::endOfFile, FileNameOf(archive));
+    // The text would end at a zero byte, and the next save would cut the file there.
+    if (memchr(block.Bytes(), '\0', length))
+        CArchiveException::RaiseArchiveError(CArchiveException::generic, FileNameOf(archive));
+    block.Bytes()[length] = '\0';
+
+    if (!Platform().family95)
+    {
+        HandBlockToControl(m_hWnd, block.HandOver());
+        return;
+    }
+    bool set = SendMessageA(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(block.Bytes())) != 0;
+    if (!set || static_cast<UINT>(SendMessageA(m_hWnd, WM_GETTEXTLENGTH, 0, 0)) < length)
+        ThrowMemoryException();
+    delete[] m_shadowText;
+    m_shadowText = nullptr;
+    m_shadowSize = 0;
+}
+
+void CEditView::StoreTextTo(CArchive& archive)
+{
+    UINT length = TextLength();
+    TextAccess access(this);
+    archive.Write(access.Text(), length);
+}
 
 // ---- windows of one document stay in step ----
 

@@ -34,7 +34,10 @@ public:
     void SetSelection(UINT start, UINT end, bool noScroll = false);
     void ReplaceSelection(const char* text, bool undoable);
 
+    // The file is exactly the bytes of the text, nothing added or converted.
     void StreamText(CArchive& archive);
+    void LoadTextFrom(CArchive& archive, UINT length);
+    void StoreTextTo(CArchive& archive);
     virtual void ClearText();
 
     void InitialUpdate() override;
