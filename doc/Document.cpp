@@ -28,6 +28,15 @@ namespace
 {
 constexpr int ARCHIVE_BUFFER = 4096;
 constexpr int REPORT_TEXT_BUFFER = 256;
+
+// Unless the platform says there is no such file, there may be one.
+bool MayExist(const char* path)
+{
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
 } // namespace
 
 CDocument::~CDocument()
@@ -144,7 +153,7 @@ bool CDocument::OnOpenDocument(const char* path)
         archive.m_pDocument = this;
         {
             WaitCursorScope wait;
-            if (file->GetLength() != 0)
+            if (file->Length() != 0)
                 StreamContent(archive);
         }
         archive.Close();
@@ -201,11 +210,11 @@ CFile* CDocument::OpenFileObject(const char* path, UINT flags, CFileException* e
 
 void CDocument::ReleaseFileObject(CFile* file, bool abort)
 {
-    std::unique_ptr<CFile> owned(file);
     if (abort)
         file->Discard();
     else
-        file->Close();
+        file->Close(); // when this raises, the object lives on for the caller to discard
+    delete file;
 }
 
 void CDocument::ReportFileFailure(const char* path, CException* e, bool, UINT defaultId)
@@ -265,7 +274,7 @@ bool CDocument::SaveWithName(const char* path)
     }
     else
         lstrcpynA(name, path, PATH_BUFFER);
-    bool existedBefore = GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
+    bool existedBefore = MayExist(name);
     bool stored;
     {
         WaitCursorScope wait;
