@@ -660,15 +660,31 @@ void QuillpadDriver::typeText(const std::string& text)
 
 // ---------------------------------------------------------------- dialogs
 
-std::vector<HWND> QuillpadDriver::dialogs()
+std::vector<HWND> QuillpadDriver::visibleTopLevel(const char* windowClass)
 {
     std::vector<HWND> found;
     const DWORD pid = processId();
     forEachTopLevelWindow([&](HWND window) {
-        if (processOf(window) == pid && IsWindowVisible(window) && className(window) == kDialogClass)
+        if (processOf(window) == pid && IsWindowVisible(window) && className(window) == windowClass)
             found.push_back(window);
     });
     return found;
+}
+
+std::vector<HWND> QuillpadDriver::dialogs()
+{
+    return visibleTopLevel(kDialogClass);
+}
+
+HWND QuillpadDriver::popupMenuWindow()
+{
+    const std::vector<HWND> popups = visibleTopLevel(kPopupMenuClass);
+    return popups.empty() ? nullptr : popups.front();
+}
+
+HWND QuillpadDriver::waitForPopupMenuWindow(DWORD timeout)
+{
+    return waitFor("dropped-down menu", timeout, [&] { return popupMenuWindow(); });
 }
 
 HWND QuillpadDriver::waitForDialog(DWORD timeout)

@@ -49,6 +49,7 @@ constexpr UINT kStatusBarId = 0xE801;
 constexpr UINT kMdiClientId = 0xE900;
 constexpr const char* kMainFrameClass = "QuillpadFrame";
 constexpr const char* kDialogClass = "#32770";
+constexpr const char* kPopupMenuClass = "#32768";
 
 // Controls of message boxes and the common file dialogs.
 constexpr int kMessageBoxTextId = 0xFFFF;
@@ -176,6 +177,10 @@ public:
     void pressButton(HWND dialog, int buttonId, DWORD timeout = kDefaultTimeout);
     void waitForWindowGone(HWND window, DWORD timeout = kDefaultTimeout);
 
+    // A dropped-down menu of the program (a visible "#32768" window).
+    HWND popupMenuWindow();
+    HWND waitForPopupMenuWindow(DWORD timeout = kDefaultTimeout);
+
     FileDialogInfo waitForFileDialog(DWORD timeout = kDefaultTimeout);
     // Types the path into the file name box and chooses OK; a Unix path is
     // given as Z:. Returns at once: an overwrite question may follow.
@@ -190,6 +195,7 @@ private:
     Process& process();
     Probe& probe();
     HWND findMainWindow(bool visible);
+    std::vector<HWND> visibleTopLevel(const char* windowClass);
     StdIcon iconOf(HWND iconControl);
     std::string describe() const;
     HWND waitFor(const std::string& what, DWORD timeout, const std::function<HWND()>& find);

@@ -7,6 +7,7 @@
 #include "Driver.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ using e2e::QuillpadDriver;
 
 constexpr UINT CMD_APP_ABOUT = 0xE140;
 constexpr DWORD kHoldLimit = 10 * 60 * 1000;
+// Painting follows the queue running empty; a screenshot taken sooner may miss it.
+constexpr DWORD kPaintSettle = 300;
 
 void dump(QuillpadDriver& app)
 {
@@ -28,26 +31,45 @@ void dump(QuillpadDriver& app)
     std::printf("menu:\n%s", e2e::describeMenu(app.menuBar()).c_str());
 }
 
+// Alt+F as the keyboard sends it: the platform opens the popup with that
+// mnemonic. A late activation of the frame under X closes a menu opened
+// too early, so look again after a while and reopen it if needed.
 void openFileMenu(QuillpadDriver& app)
 {
-    // Alt+F as the keyboard sends it: the platform opens the popup with that mnemonic.
-    PostMessageA(app.mainWindow(), WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        PostMessageA(app.mainWindow(), WM_SYSCOMMAND, SC_KEYMENU, 'f');
+        app.waitForPopupMenuWindow();
+        Sleep(kPaintSettle);
+        if (app.popupMenuWindow())
+            return;
+    }
+    throw e2e::DriverError("the File menu closes again at once");
 }
+
+void openAbout(QuillpadDriver& app)
+{
+    app.command(CMD_APP_ABOUT);
+    app.waitForDialog();
+}
+
+void stayAsStarted(QuillpadDriver&) {}
 
 bool bringTo(QuillpadDriver& app, const std::string& state)
 {
-    if (state == "main") {
-        app.sync();
-    } else if (state == "about") {
-        app.command(CMD_APP_ABOUT);
-        app.waitForDialog();
-    } else if (state == "menu-file") {
-        openFileMenu(app);
-        app.sync();
-    } else {
+    const std::map<std::string, void (*)(QuillpadDriver&)> steps = {
+        {"main", stayAsStarted},
+        {"about", openAbout},
+        {"menu-file", openFileMenu},
+    };
+    const auto step = steps.find(state);
+    if (step == steps.end()) {
         std::fprintf(stderr, "qpdrive: unknown state %s (main, about, menu-file)\n", state.c_str());
         return false;
     }
+    Sleep(kPaintSettle);
+    app.sync();
+    step->second(app);
     return true;
 }
 
@@ -75,6 +97,8 @@ int hold(QuillpadDriver& app, const std::string& state, const std::string& ready
 {
     if (!bringTo(app, state))
         return 2;
+    Sleep(kPaintSettle);
+    app.sync();
     if (!touch(ready)) {
         std::fprintf(stderr, "qpdrive: cannot create %s\n", ready.c_str());
         return 1;
