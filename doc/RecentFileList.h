@@ -7,22 +7,41 @@
 
 class CCmdUI;
 
-// The numbered list of recently used files on the File menu.
+// The numbered list of recently used files on the File menu, most recent
+// first. Used entries are at the front; an empty text ends them.
 class CRecentFileList
 {
 public:
-    CRecentFileList(UINT firstNumber, const char* section, const char* entryFormat, UINT capacity,
-                    int maxDisplayLength);
+    CRecentFileList(int firstNumber, const char* section, const char* entryPattern, int capacity,
+                    int maxShown);
+    virtual ~CRecentFileList() = default;
+    CRecentFileList(const CRecentFileList&) = delete;
+    CRecentFileList& operator=(const CRecentFileList&) = delete;
 
-    void AddPath(const char* path);
-    void RemoveAt(UINT index);
-    void FillMenu(CCmdUI* ui);
-    bool OnCmdOpenRecent(UINT id);
-    void LoadFromSettings();
-    void SaveToSettings();
+    virtual void RemoveAt(int index);
+    virtual void AddPath(const char* path);
+    // Replaces the placeholder item of ui's menu by the numbered entries.
+    virtual void FillMenu(CCmdUI* ui);
+    virtual void LoadFromSettings();
+    virtual void SaveToSettings();
 
-    UINT Count() const { return static_cast<UINT>(m_strRecentFiles.size()); }
-    const std::string& operator[](UINT index) const { return m_strRecentFiles[index]; }
+    // Text shown for entry index; false for an empty entry.
+    bool MakeDisplayName(int index, const char* currentDir, int currentDirLength,
+                         bool atLeastName, std::string& text) const;
+    // Shortens path in place to at most maxLength characters by leaving out
+    // directories; atLeastName keeps the file name even when it is longer.
+    static void ShortenPath(std::string& path, int maxLength, bool atLeastName);
 
-    std::vector<std::string> m_strRecentFiles; // capacity entries; empty ones unused
+    int m_nCapacity;
+    std::vector<std::string> m_arrPaths;
+    std::string m_strSection;
+    std::string m_strEntryPattern;
+    int m_nFirstNumber;
+    int m_nMaxShown;
+    std::string m_strPlaceholderText;
+
+private:
+    std::string EntryName(int index) const;
+    void ShowPlaceholder(CCmdUI* ui);
+    void DeleteFilledItems(HMENU menu, UINT firstId, int from) const;
 };
