@@ -521,7 +521,7 @@ void CWinApp::LoadStandardSettings(UINT recentCapacity)
     if (recentCapacity)
     {
         m_pRecentFiles = new CRecentFileList(0, SECTION_RECENT_FILES, RECENT_ENTRY_FORMAT,
-                                             recentCapacity, RECENT_MAX_DISPLAY);
+                                             static_cast<int>(recentCapacity), RECENT_MAX_DISPLAY);
         m_pRecentFiles->LoadFromSettings();
     }
     m_nNumPreviewPages = ReadSettingInt(SECTION_SETTINGS, ENTRY_PREVIEW_PAGES, 0);
@@ -572,7 +572,17 @@ void CWinApp::OnCmdAppExit()
 
 bool CWinApp::OnCmdOpenRecent(UINT id)
 {
-    return m_pRecentFiles && m_pRecentFiles->OnCmdOpenRecent(id);
+    if (!m_pRecentFiles)
+        return true;
+    int index = static_cast<int>(id - CMD_FILE_MRU_FIRST);
+    if (index < 0 || index >= m_pRecentFiles->m_nCapacity ||
+        m_pRecentFiles->m_arrPaths[index].empty())
+        return true;
+    // Opening reorders the list, so work on a copy of the entry.
+    std::string path = m_pRecentFiles->m_arrPaths[index];
+    if (!OpenDocumentByPath(path.c_str()) && m_pRecentFiles->m_arrPaths[index] == path)
+        m_pRecentFiles->RemoveAt(index);
+    return true;
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui)
