@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "app/Platform.h"
+#include "doc/DocManager.h"
+#include "doc/Document.h"
+#include "doc/MultiDocTemplate.h"
+#include "doc/QuillpadDoc.h"
+#include "res/Resource.h"
+#include "tests/gui/GuiSupport.h"
+#include "tests/support/TestApp.h"
+#include "text/QuillpadView.h"
+#include "ui/ChildFrm.h"
+#include "ui/MDIFrameWnd.h"
+
+namespace
+{
+class DocumentTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app.ResetScript();
+        main = new CMDIFrameWnd;
+        ASSERT_TRUE(main->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr));
+        ShowWindow(main->m_hWnd, SW_SHOW);
+        app.m_pMainWnd = main;
+        if (!app.m_pDocumentManager)
+            app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
+                                                  &CChildFrame::classInfo,
+                                                  &CQuillpadView::classInfo));
+        docTemplate = static_cast<CMultiDocTemplate*>(app.m_pDocumentManager->m_templateList[0]);
+    }
+    void TearDown() override
+    {
+        for (CDocument* document : std::vector<CDocument*>(docTemplate->m_listDocuments))
+            document->SetModified(false);
+        app.CloseAll(false);
+        main->DestroyWindowObject();
+        app.m_pMainWnd = nullptr;
+        Platform().family95 = false;
+    }
+
+    CDocument* NewDocument() { return docTemplate->OpenDocument(nullptr, true); }
+    HWND ViewWindow(CDocument* document, size_t index)
+    {
+        return document->m_listViews.at(index)->m_hWnd;
+    }
+    HWND FrameWindow(CDocument* document, size_t index)
+    {
+        return GetParent(ViewWindow(document, index));
+    }
+    void Type(HWND edit, const char* text)
+    {
+        for (const char* p = text; *p; ++p)
+            SendMessageA(edit, WM_CHAR, static_cast<BYTE>(*p), 1);
+    }
+
+    CTestApp& app = CTestApp::Get();
+    CMDIFrameWnd* main = nullptr;
+    CMultiDocTemplate* docTemplate = nullptr;
+};
+} // namespace
+
+TEST_F(DocumentTest, UntitledNumbersAreNeverGivenBack)
+{
+    int before = docTemplate->m_nUntitledCount;
+    CDocument* first = NewDocument();
+    CDocument* second = NewDocument();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ("Text" + std::to_string(before + 1), first->m_strTitle);
+    second->CloseDocument();
+    CDocument* third = NewDocument();
+    EXPECT_EQ("Text" + std::to_string(before + 3), third->m_strTitle);
+    EXPECT_EQ(WindowText(FrameWindow(third, 0)), third->m_strTitle);
+}
+
+TEST_F(DocumentTest, WindowsOfOneDocumentAreNumberedAndKeptInStep)
+{
+    CDocument* document = NewDocument();
+    ASSERT_NE(nullptr, document);
+    Type(ViewWindow(document, 0), "abc");
+    EXPECT_TRUE(document->GetModified());
+
+    SendMessageA(main->m_hWnd, WM_COMMAND, CMD_WINDOW_NEW, 0);
+    ASSERT_EQ(2u, document->m_listViews.size());
+    const std::string title = document->m_strTitle;
+    EXPECT_EQ(title + ":1", WindowText(FrameWindow(document, 0)));
+    EXPECT_EQ(title + ":2", WindowText(FrameWindow(document, 1)));
+    EXPECT_EQ("abc", WindowText(ViewWindow(document, 1))) << "a new window shows the text";
+
+    Type(ViewWindow(document, 1), "d");
+    SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE,
+                 reinterpret_cast<WPARAM>(FrameWindow(document, 0)), 0);
+    EXPECT_EQ("abcd", WindowText(ViewWindow(document, 0)));
+
+    Type(ViewWindow(document, 0), "e");
+    SendMessageA(FrameWindow(document, 0), WM_CLOSE, 0, 0);
+    ASSERT_EQ(1u, document->m_listViews.size()) << "closing one of two windows asks nothing";
+    EXPECT_TRUE(app.m_boxes.empty());
+    EXPECT_EQ("abcde", WindowText(ViewWindow(document, 0)));
+    EXPECT_EQ(title, WindowText(FrameWindow(document, 0)));
+}
+
+TEST_F(DocumentTest, ClosingTheLastWindowOfAModifiedDocumentAsks)
+{
+    CDocument* document = NewDocument();
+    Type(ViewWindow(document, 0), "x");
+    HWND frame = FrameWindow(document, 0);
+    app.m_answers = {IDCANCEL};
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_EQ(1u, app.m_boxes.size());
+    EXPECT_EQ("Save changes to " + document->m_strTitle + "?", app.m_boxes[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_YESNOCANCEL), app.m_boxes[0].type);
+    EXPECT_EQ(static_cast<UINT>(STR_SAVE_CHANGES), app.m_boxes[0].helpId);
+    EXPECT_TRUE(IsWindow(frame));
+
+    app.m_answers = {IDNO};
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_TRUE(docTemplate->m_listDocuments.empty());
+}
+
+TEST_F(DocumentTest, TheViewWrapsAndLimitsItsText)
+{
+    CDocument* document = NewDocument();
+    HWND edit = ViewWindow(document, 0);
+    DWORD style = static_cast<DWORD>(GetWindowLongA(edit, GWL_STYLE));
+    EXPECT_FALSE(style & WS_HSCROLL);
+    EXPECT_FALSE(style & ES_AUTOHSCROLL);
+    EXPECT_TRUE(style & WS_VSCROLL);
+    EXPECT_TRUE(style & ES_MULTILINE);
+    EXPECT_EQ(0xFFFFF, SendMessageA(edit, EM_GETLIMITTEXT, 0, 0));
+    EXPECT_TRUE(IsZoomed(FrameWindow(document, 0)));
+}
+
+TEST_F(DocumentTest, ShadowCopyServesTheTextWhereTheBufferIsOutOfReach)
+{
+    CDocument* document = NewDocument();
+    auto* view = static_cast<CEditView*>(document->FirstView());
+    Platform().family95 = true;
+    Type(view->m_hWnd, "hello");
+    {
+        TextAccess access(view);
+        EXPECT_STREQ("hello", access.Text());
+    }
+    EXPECT_EQ(0, SendMessageA(view->m_hWnd, EM_GETMODIFY, 0, 0));
+    Type(view->m_hWnd, "!");
+    EXPECT_EQ(6u, view->TextLength());
+    EXPECT_GE(view->m_shadowSize, 7u);
+}

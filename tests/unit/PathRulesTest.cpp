@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doc/DocTemplate.h"
+#include "doc/Document.h"
+#include "doc/MultiDocTemplate.h"
+#include "doc/PathRules.h"
+#include "doc/QuillpadDoc.h"
+#include "res/Resource.h"
+#include "text/QuillpadView.h"
+#include "ui/ChildFrm.h"
+
+TEST(PathRulesTest, RootOfPath)
+{
+    struct Case
+    {
+        const char* path;
+        const char* root;
+    };
+    const Case cases[] = {
+        {"C:\\Notes\\a.txt", "C:\\"},
+        {"C:/Notes/a.txt", "C:/"},
+        {"\\\\server\\share\\dir\\a.txt", "\\\\server\\share\\"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"//server/share/x", "//server/share/"},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.root, GetRootOfPath(c.path)) << c.path;
+}
+
+TEST(PathRulesTest, FullPathIsAbsoluteWithoutDots)
+{
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    std::string base = cwd;
+    if (base.back() != '\\')
+        base += '\\';
+    bool ok = false;
+    EXPECT_EQ(base + "b.txt", MakeFullPath("a\\..\\.\\b.txt", &ok));
+    EXPECT_TRUE(ok);
+}
+
+TEST(PathRulesTest, LongPathsAreCutTo259Characters)
+{
+    std::string longPath = "C:\\" + std::string(297, 'x');
+    EXPECT_EQ(259u, CutPath(longPath.c_str()).size());
+    EXPECT_LE(MakeFullPath(longPath.c_str()).size(), 259u);
+}
+
+TEST(PathRulesTest, SamePathIgnoresLetterCase)
+{
+    EXPECT_TRUE(SamePath("C:\\Notes\\A.TXT", "c:\\notes\\a.txt"));
+    EXPECT_TRUE(SamePath("", ""));
+    EXPECT_FALSE(SamePath("C:\\Notes\\a.txt", "C:\\Notes\\b.txt"));
+}
+
+TEST(PathRulesTest, DisplayTitleIsTheFileName)
+{
+    EXPECT_EQ("notes", DisplayTitle("C:\\dir.x\\notes", 256).substr(0, 5));
+    EXPECT_EQ(std::string::npos, DisplayTitle("C:\\dir\\report.txt", 256).find('\\'));
+}
+
+namespace
+{
+class RateMatchTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        while (!docTemplate.m_listDocuments.empty())
+            delete docTemplate.m_listDocuments.front();
+    }
+    CDocument* OpenAt(const char* path)
+    {
+        CDocument* document = docTemplate.CreateNewDocument();
+        document->m_strPathName = path;
+        return document;
+    }
+    MatchConfidence Rate(const char* path)
+    {
+        CDocument* open = nullptr;
+        return docTemplate.RateMatch(path, &open);
+    }
+
+    CMultiDocTemplate docTemplate{RES_TEXT_TYPE, &CQuillpadDoc::classInfo, &CChildFrame::classInfo,
+                                  &CQuillpadView::classInfo};
+};
+} // namespace
+
+TEST_F(RateMatchTest, ExtensionDecidesBetweenNativeAndForeign)
+{
+    struct Case
+    {
+        const char* path;
+        MatchConfidence match;
+    };
+    const Case cases[] = {
+        {"C:\\Notes\\A.TXT", MatchConfidence::MatchNative},
+        {"C:\\Notes\\a.txt", MatchConfidence::MatchNative},
+        {"C:\\Notes\\README", MatchConfidence::MatchForeign},
+        {"C:\\Notes\\report.doc", MatchConfidence::MatchForeign},
+        {"C:\\Old.Files\\notes", MatchConfidence::MatchForeign},
+        {"C:\\Notes\\a.txt.bak", MatchConfidence::MatchForeign},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.match, Rate(c.path)) << c.path;
+}
+
+TEST_F(RateMatchTest, AnOpenDocumentWinsAlsoWithOtherLetterCase)
+{
+    OpenAt("C:\\Notes\\first.txt");
+    CDocument* second = OpenAt("C:\\Notes\\Second.txt");
+    CDocument* found = nullptr;
+    EXPECT_EQ(MatchConfidence::MatchAlreadyOpen, docTemplate.RateMatch("c:\\notes\\SECOND.TXT", &found));
+    EXPECT_EQ(second, found);
+}
+
+TEST_F(RateMatchTest, EmptyPathMatchesTheFirstUntitledDocument)
+{
+    OpenAt("C:\\Notes\\first.txt");
+    CDocument* untitled = OpenAt("");
+    OpenAt("");
+    CDocument* found = nullptr;
+    EXPECT_EQ(MatchConfidence::MatchAlreadyOpen, docTemplate.RateMatch("", &found));
+    EXPECT_EQ(untitled, found);
+}
+
+TEST_F(RateMatchTest, TemplateStringFields)
+{
+    const char* expected[] = {"",      "Text", "New Folder", "Text Document (*.txt)", ".txt",
+                              "Text", "Text Document"};
+    for (int i = FieldWindowTitle; i <= FieldRegistryName; ++i)
+    {
+        std::string text;
+        EXPECT_TRUE(docTemplate.GetTypeString(text, static_cast<TemplateField>(i)));
+        EXPECT_EQ(expected[i], text);
+    }
+    std::string text;
+    EXPECT_FALSE(docTemplate.GetTypeString(text, static_cast<TemplateField>(7)));
+}
