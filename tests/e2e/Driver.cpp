@@ -167,6 +167,7 @@ MenuBar buildMenu(const probe::Block& block)
         item.checked = r.state & MF_CHECKED;
         item.separator = r.type & MFT_SEPARATOR;
         item.popup = r.isPopup;
+        item.bitmap = r.type & MFT_BITMAP;
         levels[r.depth]->push_back(item);
         levels.push_back(&levels[r.depth]->back().items);
     }
@@ -509,7 +510,17 @@ std::string QuillpadDriver::caption()
 
 HWND QuillpadDriver::child(UINT id)
 {
-    return GetDlgItem(mainWindow(), id);
+    HWND main = mainWindow();
+    if (HWND direct = GetDlgItem(main, id))
+        return direct;
+    // Bars may sit in a dock strip; document windows reuse low ids, so skip the client.
+    HWND client = GetDlgItem(main, kMdiClientId);
+    HWND found = nullptr;
+    forEachChild(main, [&](HWND window) {
+        if (!found && GetDlgCtrlID(window) == static_cast<int>(id) && !(client && IsChild(client, window)))
+            found = window;
+    });
+    return found;
 }
 
 std::vector<HWND> QuillpadDriver::documentWindows()
@@ -642,6 +653,8 @@ void QuillpadDriver::pressKey(UINT vk, Modifiers modifiers)
     PostMessageA(target, down, vk, keyLParam(vk, false, alt));
     PostMessageA(target, up, vk, keyLParam(vk, true, alt));
     probe().request(post, probe::OP_SET_KEYS, 0);
+    // The characters TranslateMessage posted for the key come after that.
+    sync();
 }
 
 void QuillpadDriver::sendInputKey(UINT vk, Modifiers modifiers)

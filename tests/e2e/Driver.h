@@ -131,7 +131,8 @@ public:
     HWND mainWindow();
     HWND waitForMainWindow(bool visible = true, DWORD timeout = kDefaultTimeout);
     std::string caption();
-    // A direct child of the main window by id; nullptr when there is none.
+    // A window of the main frame by id: a direct child, else the first
+    // descendant outside the MDI client (bars in dock strips); or nullptr.
     HWND child(UINT id);
     HWND mdiClient() { return child(kMdiClientId); }
     HWND statusBar() { return child(kStatusBarId); }
@@ -153,7 +154,8 @@ public:
 
     // PostMessage WM_COMMAND to the main window; returns at once.
     void command(UINT id);
-    // Key with modifiers to the focus window of the program (see above).
+    // Key with modifiers to the focus window of the program (see above);
+    // returns when the program has handled the key and its characters.
     void pressKey(UINT vk, Modifiers modifiers = NoModifier);
     // Same key through SendInput inside the target (real input path).
     void sendInputKey(UINT vk, Modifiers modifiers = NoModifier);

@@ -47,10 +47,11 @@ void describeItems(const std::vector<MenuItem>& items, int depth, std::string& o
             out += "-\n";
             continue;
         }
+        const std::string text = item.bitmap ? "[bitmap]" + item.text : item.text;
         char id[16] = "";
         if (!item.popup)
             std::snprintf(id, sizeof id, " =0x%04X", item.id);
-        out += item.text + id + (item.enabled() ? "" : " grayed") + (item.checked ? " checked" : "") + "\n";
+        out += text + id + (item.enabled() ? "" : " grayed") + (item.checked ? " checked" : "") + "\n";
         describeItems(item.items, depth + 1, out);
     }
 }
@@ -85,6 +86,15 @@ const MenuItem* findMenuItemById(const MenuBar& bar, UINT id)
             return inner;
     }
     return nullptr;
+}
+
+MenuBar withoutBitmapItems(const MenuBar& bar)
+{
+    MenuBar kept;
+    for (const MenuItem& item : bar)
+        if (!item.bitmap)
+            kept.push_back(item);
+    return kept;
 }
 
 std::vector<std::string> itemTexts(const std::vector<MenuItem>& items)

@@ -16,6 +16,7 @@ struct MenuItem {
     bool checked = false;
     bool separator = false;
     bool popup = false;
+    bool bitmap = false;  // a picture, no text: the MDI decorations of a maximized document window
     std::vector<MenuItem> items;
 
     bool enabled() const { return !grayed && !disabled; }
@@ -32,11 +33,16 @@ std::string withoutMnemonics(const std::string& text);
 const MenuItem* findMenuItem(const MenuBar& bar, const std::string& path);
 const MenuItem* findMenuItemById(const MenuBar& bar, UINT id);
 
+// The bar without picture items: while a document window is maximized the
+// platform adds its system menu in front and its window buttons at the end.
+MenuBar withoutBitmapItems(const MenuBar& bar);
+
 // Texts of the items of one level, separators as "-".
 std::vector<std::string> itemTexts(const std::vector<MenuItem>& items);
 
 // One line per item, indented two blanks per level: the text, " =0xE100"
-// for command items, " grayed" unless enabled, " checked"; separators "-".
+// for command items, " grayed" unless enabled, " checked"; separators "-",
+// picture items "[bitmap]".
 // Tests compare whole menus with it, and the command-line tool prints it.
 std::string describeMenu(const MenuBar& bar);
 

@@ -42,6 +42,35 @@ TEST_F(QuillpadTest, ClosingTheLastDocumentLeavesCaptionQuillpadAndMenu128)
     EXPECT_EQ(describeMenu(app.menuBar()), kMenuWithoutDocument);
 }
 
+TEST_F(QuillpadTest, WithoutDocumentOnlyNewOpenAndAboutButtonsAreEnabled)
+{
+    const struct {
+        const char* name;
+        UINT id;
+    } buttons[] = {
+        {"New", 0xE100}, {"Open", 0xE101}, {"Save", 0xE103},  {"Cut", 0xE123},
+        {"Copy", 0xE122}, {"Paste", 0xE125}, {"Print", 0xE107}, {"About", 0xE140},
+    };
+    auto states = [&] {
+        std::string text;
+        for (const auto& b : buttons)
+            text += std::string(b.name) + (app.toolbarButtonEnabled(b.id) ? " enabled\n" : " disabled\n");
+        return text;
+    };
+    const std::string expected =
+        "New enabled\nOpen enabled\nSave disabled\nCut disabled\nCopy disabled\n"
+        "Paste disabled\nPrint disabled\nAbout enabled\n";
+    app.start();
+    closeAllDocuments();
+
+    // The buttons follow on the program's next idle pass.
+    try {
+        app.waitUntil("the toolbar's idle update", [&] { return states() == expected; });
+    } catch (const DriverError&) {
+    }
+    EXPECT_EQ(states(), expected);
+}
+
 TEST_F(QuillpadTest, HelpAboutShowsTheAboutBoxUntilOk)
 {
     app.start();
