@@ -33,6 +33,9 @@ constexpr int TOOLBAR_BUTTON_PAD_X = 7; // a button is this much wider than its 
 constexpr int TOOLBAR_BUTTON_PAD_Y = 6; // and at least this much taller
 constexpr int TOOLBAR_RESOURCE_PAD_Y = 7;
 constexpr int TOOLBAR_VERTICAL_BORDER = 3;
+// The toolbar control keeps this gap above its buttons; the bar's own top
+// margin takes its place.
+constexpr int TOOLBAR_CONTROL_TOP_GAP = 2;
 constexpr SIZE TOOLBAR_DEFAULT_IMAGE = {16, 15};
 constexpr SIZE TOOLBAR_DEFAULT_BUTTON = {23, 22};
 constexpr WORD TOOLBAR_RESOURCE_VERSION = 1;

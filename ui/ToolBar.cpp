@@ -15,6 +15,7 @@
 DEFINE_CLASS_INFO(CToolBar, CControlBar)
 DEFINE_DISPATCH_TABLE(CToolBar, CControlBar,
     OnMessage<&CToolBar::OnNcCreate>(WM_NCCREATE),
+    OnMessage<&CToolBar::OnNcCalcSize>(WM_NCCALCSIZE),
     OnMessage<&CToolBar::OnPaint>(WM_PAINT),
     OnMessage<&CToolBar::OnSetBitmapSize>(TB_SETBITMAPSIZE),
     OnMessage<&CToolBar::OnSetButtonSize>(TB_SETBUTTONSIZE),
@@ -219,6 +220,14 @@ LRESULT CToolBar::OnNcCreate(WPARAM, LPARAM)
     if (m_pOwner && m_pOwner->m_hWnd)
         SendMessageA(m_hWnd, TB_SETPARENT, reinterpret_cast<WPARAM>(m_pOwner->m_hWnd), 0);
     return result;
+}
+
+LRESULT CToolBar::OnNcCalcSize(WPARAM wParam, LPARAM lParam)
+{
+    CControlBar::OnNcCalcSize(wParam, lParam);
+    if (auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam))
+        params->rgrc[0].top -= TOOLBAR_CONTROL_TOP_GAP;
+    return 0;
 }
 
 // ---- buttons from a resource ----

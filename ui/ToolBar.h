@@ -50,6 +50,7 @@ protected:
     void OnBarStyleChange(DWORD oldStyle, DWORD newStyle) override;
 
     LRESULT OnNcCreate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam);
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetBitmapSize(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetButtonSize(WPARAM wParam, LPARAM lParam);
