@@ -46,6 +46,7 @@ constexpr const char* ARGS_OPEN = " \"%1\"";
 constexpr const char* ARGS_PRINT = " /p \"%1\"";
 constexpr const char* ARGS_PRINT_TO = " /pt \"%1\" \"%2\" \"%3\" \"%4\"";
 
+constexpr char EXTENSION_START = '.';
 constexpr char FIELD_END = '"';
 constexpr const char* FIELD_SEPARATOR = "\",\"";
 constexpr size_t FIELD_SEPARATOR_LENGTH = 3;
@@ -203,6 +204,11 @@ std::vector<ClassesRow> TypeRows(const TypeStrings& strings, const std::string& 
     return rows;
 }
 
+bool NamesExtension(const TypeStrings& strings)
+{
+    return strings.extension.size() > 1 && strings.extension[0] == EXTENSION_START;
+}
+
 // Another program owns the extension when its default value names another type.
 bool ExtensionOwnedElsewhere(const TypeStrings& strings)
 {
@@ -216,7 +222,7 @@ bool ExtensionOwnedElsewhere(const TypeStrings& strings)
 
 void RegisterExtension(const TypeStrings& strings, bool full)
 {
-    if (strings.extension.empty() || ExtensionOwnedElsewhere(strings))
+    if (!NamesExtension(strings) || ExtensionOwnedElsewhere(strings))
         return;
     if (SetClassesKey(strings.extension, strings.type, nullptr) && full)
         SetClassesKey(strings.extension + KEY_SHELL_NEW, "", VALUE_NULL_FILE);
@@ -247,7 +253,7 @@ void UnregisterTemplate(const CDocTemplate& docTemplate)
             DeleteClassesKeyPath(ShellKey(type, verb, SUBKEY_DDE_EXEC));
     for (const char* verb : verbs)
         DeleteClassesKeyPath(ShellKey(type, verb, SUBKEY_COMMAND));
-    if (strings.extension.empty() || ExtensionOwnedElsewhere(strings))
+    if (!NamesExtension(strings) || ExtensionOwnedElsewhere(strings))
         return;
     DeleteClassesKeyPath(strings.extension + KEY_SHELL_NEW);
     DeleteClassesKeyPath(strings.extension);
