@@ -1,0 +1,166 @@
+// The status bar's prompt and lock-key panes, the toolbar's buttons, fly-by
+// prompts and tips, and the View menu's bar toggles, as the user sees them.
+
+#include "E2eFixture.h"
+
+#include <commctrl.h>
+
+namespace e2e {
+namespace {
+
+constexpr UINT CMD_FILE_PRINT = 0xE107;
+constexpr UINT CMD_EDIT_CUT = 0xE123;
+constexpr UINT CMD_EDIT_COPY = 0xE122;
+constexpr int kPrintButtonIndex = 8;
+constexpr const char* kToolTipClass = "tooltips_class32";
+
+// One rectangle the program writes for us: TB_GETITEMRECT takes a pointer.
+RECT toolbarItemRect(DWORD processId, HWND toolbar, int index)
+{
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (!process)
+        throw DriverError("cannot open the program's process");
+    RECT rect = {};
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(rect), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote) {
+        SendMessageA(toolbar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote));
+        ReadProcessMemory(process, remote, &rect, sizeof(rect), nullptr);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return rect;
+}
+
+// The program's visible tool tip, or nullptr.
+HWND visibleToolTip(DWORD processId)
+{
+    struct Search {
+        DWORD processId;
+        HWND found;
+    } search = {processId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->processId && IsWindowVisible(window) && className(window) == kToolTipClass) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+RECT rectInMainWindow(HWND window, HWND main)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+bool menuItemChecked(const MenuBar& bar, UINT id)
+{
+    const MenuItem* item = findMenuItemById(bar, id);
+    if (!item)
+        throw DriverError("no menu item " + std::to_string(id));
+    return item->checked;
+}
+
+TEST_F(QuillpadTest, LockKeyPanesFollowTheirKeysAndThePromptPaneReadsReady)
+{
+    const struct {
+        UINT key;
+        int pane;
+        const char* text;
+    } indicators[] = {{VK_CAPITAL, 1, "CAP"}, {VK_NUMLOCK, 2, "NUM"}, {VK_SCROLL, 3, "SCRL"}};
+    app.start();
+    ASSERT_EQ(app.statusPaneCount(), 4);
+    EXPECT_EQ(app.statusPaneText(0), "Ready");
+    for (const auto& indicator : indicators) {
+        const bool wasOn = app.statusPaneText(indicator.pane) == indicator.text;
+        EXPECT_EQ(app.statusPaneText(indicator.pane), wasOn ? indicator.text : "");
+        for (bool on : {!wasOn, wasOn}) {
+            app.sendInputKey(indicator.key);
+            const std::string expected = on ? indicator.text : "";
+            app.waitUntil(std::string(indicator.text) + (on ? " shown" : " blank"),
+                          [&] { return app.statusPaneText(indicator.pane) == expected; });
+        }
+    }
+}
+
+TEST_F(QuillpadTest, RestingOnPrintShowsItsPromptAndTipUntilThePointerLeaves)
+{
+    app.start();
+    HWND toolbar = app.toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const RECT print = toolbarItemRect(app.processId(), toolbar, kPrintButtonIndex);
+    POINT over = {(print.left + print.right) / 2, (print.top + print.bottom) / 2};
+    const LPARAM position = MAKELPARAM(over.x, over.y);
+    ClientToScreen(toolbar, &over);
+    SetCursorPos(over.x, over.y);
+    PostMessageA(toolbar, WM_MOUSEMOVE, 0, position);
+
+    app.waitUntil("the Print prompt", [&] { return app.statusPaneText(0) == "Print the active document"; });
+    app.waitUntil("the Print tip", [&] {
+        HWND tip = visibleToolTip(app.processId());
+        return tip && windowText(tip) == "Print";
+    });
+
+    RECT client;
+    GetClientRect(app.mdiClient(), &client);
+    POINT away = {client.right / 2, client.bottom / 2};
+    ClientToScreen(app.mdiClient(), &away);
+    SetCursorPos(away.x, away.y);
+    app.waitUntil("Ready again", [&] { return app.statusPaneText(0) == "Ready"; });
+}
+
+TEST_F(QuillpadTest, ViewMenuHidesAndShowsEachBarAndTheClientFollows)
+{
+    const struct {
+        UINT command;
+        UINT barId;
+    } toggles[] = {{CMD_VIEW_TOOLBAR, kToolbarId}, {CMD_VIEW_STATUS_BAR, kStatusBarId}};
+    app.start();
+    for (const auto& toggle : toggles) {
+        HWND bar = app.child(toggle.barId);
+        ASSERT_NE(bar, nullptr);
+        const RECT shown = rectInMainWindow(app.mdiClient(), app.mainWindow());
+        EXPECT_TRUE(menuItemChecked(app.menuBar(), toggle.command));
+
+        app.command(toggle.command);
+        app.sync();
+        EXPECT_FALSE(IsWindowVisible(bar));
+        EXPECT_FALSE(menuItemChecked(app.menuBar(), toggle.command));
+        const RECT hidden = rectInMainWindow(app.mdiClient(), app.mainWindow());
+        EXPECT_GT(hidden.bottom - hidden.top, shown.bottom - shown.top) << "the MDI client grows";
+
+        app.command(toggle.command);
+        app.sync();
+        EXPECT_TRUE(IsWindowVisible(bar));
+        EXPECT_TRUE(menuItemChecked(app.menuBar(), toggle.command));
+        const RECT again = rectInMainWindow(app.mdiClient(), app.mainWindow());
+        EXPECT_TRUE(EqualRect(&again, &shown)) << "and shrinks back";
+    }
+}
+
+TEST_F(QuillpadTest, WithADocumentSaveIsEnabledAndCutAndCopyWaitForASelection)
+{
+    app.start();
+    ASSERT_EQ(app.documentWindows().size(), 1u);
+    app.waitUntil("Save enabled", [&] { return app.toolbarButtonEnabled(CMD_FILE_SAVE); });
+    EXPECT_TRUE(app.toolbarButtonEnabled(CMD_FILE_NEW));
+    EXPECT_FALSE(app.toolbarButtonEnabled(CMD_EDIT_CUT));
+    EXPECT_FALSE(app.toolbarButtonEnabled(CMD_EDIT_COPY));
+
+    app.typeText("some text");
+    app.sync();
+    SendMessageA(app.focusWindow(), EM_SETSEL, 0, -1);
+    app.waitUntil("Cut enabled", [&] { return app.toolbarButtonEnabled(CMD_EDIT_CUT); });
+    EXPECT_TRUE(app.toolbarButtonEnabled(CMD_EDIT_COPY));
+}
+
+}  // namespace
+}  // namespace e2e
