@@ -101,6 +101,7 @@ TEST_F(DocumentsTest, ClosingAModifiedDocumentAsksToSave)
 {
     app.start();
     app.typeText("x");
+    app.sync();
     closeActiveWindow();
 
     DialogInfo question = app.waitForMessageBox();
@@ -141,6 +142,7 @@ TEST_F(DocumentsTest, EditCommandsFollowTheSelectionTheTextAndTheClipboard)
     EXPECT_TRUE(enabled(CMD_EDIT_PASTE));
 
     app.typeText("abc");
+    app.sync();
     EXPECT_TRUE(enabled(CMD_EDIT_UNDO));
     EXPECT_FALSE(enabled(CMD_EDIT_CUT));
     app.pressKey('X', Ctrl);
@@ -168,6 +170,7 @@ TEST_F(DocumentsTest, TwoWindowsOnOneDocument)
 {
     app.start();
     app.typeText("shared");
+    app.sync();
     app.command(CMD_WINDOW_NEW);
     app.sync();
     EXPECT_EQ(documentCaptions(), (std::vector<std::string>{"Text1:1", "Text1:2"}));
@@ -206,7 +209,11 @@ TEST_F(DocumentsTest, TheViewWrapsWithoutHorizontalScrolling)
     EXPECT_FALSE(style & ES_AUTOHSCROLL);
     EXPECT_TRUE(style & ES_MULTILINE);
     EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 0xFFFFF);
-    app.typeText(std::string(400, 'w'));
+    std::string words;
+    for (int i = 0; i < 100; ++i)
+        words += "word ";
+    app.typeText(words);
+    app.sync();
     EXPECT_GT(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 1) << "a long line wraps";
 }
 
@@ -214,9 +221,11 @@ TEST_F(DocumentsTest, ExitWithTwoModifiedDocuments)
 {
     app.start();
     app.typeText("a");
+    app.sync();
     app.pressKey('N', Ctrl);
     app.sync();
     app.typeText("b");
+    app.sync();
     app.command(CMD_APP_EXIT);
     app.pressButton(app.waitForMessageBox().hwnd, IDCANCEL);
     app.sync();

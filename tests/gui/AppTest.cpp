@@ -13,7 +13,8 @@ namespace
 constexpr UINT ID_THROW_SIMPLE = 0x7001;
 constexpr UINT ID_THROW_USER = 0x7002;
 constexpr UINT ID_THROW_TEXTLESS = 0x7003;
-constexpr UINT MESSAGE_BOX_TEXT_ID = 0xFFFF;
+constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
+constexpr int MESSAGE_BOX_ICON_ID = 0x440;
 
 // A frame whose handlers fail in the ways handlers can.
 class CThrowingFrame : public CFrameWnd
@@ -179,11 +180,7 @@ TEST_F(AppTest, MessageBoxIconsFollowTheButtons)
                             owner = GetWindow(box, GW_OWNER);
                             mainEnabled = IsWindowEnabled(frame->m_hWnd);
                             text = WindowText(GetDlgItem(box, MESSAGE_BOX_TEXT_ID));
-                            HWND iconControl = nullptr;
-                            for (HWND child = GetWindow(box, GW_CHILD); child;
-                                 child = GetWindow(child, GW_HWNDNEXT))
-                                if (GetWindowLongA(child, GWL_STYLE) & SS_ICON)
-                                    iconControl = child;
+                            HWND iconControl = GetDlgItem(box, MESSAGE_BOX_ICON_ID);
                             if (iconControl && IsWindowVisible(iconControl))
                                 shown = reinterpret_cast<HICON>(
                                     SendMessageA(iconControl, STM_GETICON, 0, 0));
@@ -192,7 +189,7 @@ TEST_F(AppTest, MessageBoxIconsFollowTheButtons)
                         });
         EXPECT_EQ(frame->m_hWnd, owner) << c.type;
         EXPECT_FALSE(mainEnabled) << c.type;
-        EXPECT_EQ("Save changes to ??", text);
+        EXPECT_EQ("Save changes to %1?", text);
         if (c.icon)
             EXPECT_EQ(LoadIconA(nullptr, c.icon), shown) << c.type;
         else

@@ -51,6 +51,8 @@ protected:
     }
     void Type(HWND edit, const char* text)
     {
+        int end = GetWindowTextLengthA(edit);
+        SendMessageA(edit, EM_SETSEL, end, end);
         for (const char* p = text; *p; ++p)
             SendMessageA(edit, WM_CHAR, static_cast<BYTE>(*p), 1);
     }

@@ -40,13 +40,13 @@ public:
     void OnUpdateInsert(CCmdUI* ui)
     {
         ++m_updates[ui->m_nCommandID];
+        ui->SetEnabled(true);
         HMENU menu = ui->m_pItemMenu;
         for (int i = 1; i < INSERTED_ENTRIES; ++i)
             InsertMenuA(menu, ui->m_nItemIndex + i, MF_BYPOSITION | MF_STRING, ID_PLACEHOLDER,
                         "entry");
         ui->m_nItemIndex += INSERTED_ENTRIES - 1;
         ui->m_nItemCount = static_cast<UINT>(GetMenuItemCount(menu));
-        ui->SetEnabled(true);
     }
     void OnCmdAny() {}
     void Open(HMENU popup)
@@ -89,10 +89,10 @@ protected:
         app.m_pMainWnd = nullptr;
     }
 
-    CCmdTarget* Handler(UINT id)
+    CCmdTarget* Handler(UINT id, int code = CODE_COMMAND)
     {
         HandlerProbe probe;
-        return main->RouteCommand(id, CODE_COMMAND, nullptr, &probe) ? probe.target : nullptr;
+        return main->RouteCommand(id, code, nullptr, &probe) ? probe.target : nullptr;
     }
 
     CTestApp& app = CTestApp::Get();
@@ -109,7 +109,7 @@ TEST_F(RoutingTest, CommandsTravelFromTheViewToTheApplication)
     ASSERT_NE(nullptr, child);
     EXPECT_EQ(view, Handler(CMD_EDIT_PASTE));
     EXPECT_EQ(document, Handler(CMD_FILE_SAVE));
-    EXPECT_EQ(child, Handler(IND_CAPS)) << "the document window's frame rows answer first";
+    EXPECT_EQ(child, Handler(IND_CAPS, CODE_UPDATE_UI)) << "the document window's frame rows answer first";
     EXPECT_EQ(&app, Handler(CMD_APP_EXIT));
     EXPECT_EQ(main, Handler(CMD_WINDOW_CASCADE));
     EXPECT_EQ(nullptr, Handler(CMD_FILE_PAGE_SETUP));
