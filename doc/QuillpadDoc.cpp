@@ -1,14 +1,21 @@
 #include "doc/QuillpadDoc.h"
 
+#include "text/Archive.h"
 #include "text/EditView.h"
 
 DEFINE_CREATABLE_CLASS(CQuillpadDoc, CDocument)
 DEFINE_DISPATCH_TABLE(CQuillpadDoc, CDocument)
 
+// The first window's text is the document's; what was typed in another window
+// is brought over before it is written.
 void CQuillpadDoc::StreamContent(CArchive& archive)
 {
-    if (CView* view = FirstView())
-        static_cast<CEditView*>(view)->StreamText(archive);
+    CView* view = FirstView();
+    if (!view)
+        return;
+    if (archive.IsStoring())
+        CEditView::BringViewsInStep(this);
+    static_cast<CEditView*>(view)->StreamText(archive);
 }
 
 bool CQuillpadDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
