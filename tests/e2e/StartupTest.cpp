@@ -94,6 +94,12 @@ struct PaneKey {
     Modifiers modifiers;
 };
 
+// Names the case in ctest's list instead of dumping its bytes.
+void PrintTo(const PaneKey& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
 class PaneKeyTest : public QuillpadTest, public ::testing::WithParamInterface<PaneKey> {};
 
 TEST_P(PaneKeyTest, DoesNothing)
