@@ -150,3 +150,24 @@ TEST_F(DocumentTest, ShadowCopyServesTheTextWhereTheBufferIsOutOfReach)
     EXPECT_EQ(6u, view->TextLength());
     EXPECT_GE(view->m_shadowSize, 7u);
 }
+
+TEST_F(DocumentTest, SavingWritesWhatWasTypedInAnyWindow)
+{
+    CDocument* document = NewDocument();
+    Type(ViewWindow(document, 0), "first");
+    SendMessageA(main->m_hWnd, WM_COMMAND, CMD_WINDOW_NEW, 0);
+    ASSERT_EQ(2u, document->m_listViews.size());
+    Type(ViewWindow(document, 1), " second");
+
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    lstrcatA(path, "qp-two-windows.txt");
+    ASSERT_TRUE(document->OnStoreDocument(path));
+    HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    char bytes[64] = {};
+    DWORD read = 0;
+    ReadFile(file, bytes, sizeof(bytes) - 1, &read, nullptr);
+    CloseHandle(file);
+    DeleteFileA(path);
+    EXPECT_EQ(std::string("first second"), std::string(bytes, read));
+}
