@@ -17,6 +17,7 @@ namespace {
 
 constexpr DWORD kPollInterval = 5;
 constexpr DWORD kMessageTimeout = 2000;
+constexpr size_t kStatusTextRoom = 64 * 1024;
 
 class UniqueHandle {
 public:
@@ -554,8 +555,9 @@ std::string QuillpadDriver::statusPaneText(int pane)
     HWND bar = statusBar();
     if (!bar)
         throw DriverError("the main window has no status bar (id 0xE801)");
-    const size_t length = LOWORD(sendWithTimeout(bar, SB_GETTEXTLENGTHA, pane, 0));
-    RemoteBuffer buffer(process().handle(), length + 1);
+    // SB_GETTEXTA takes no buffer size and the program may change the text
+    // between two messages, so leave ample room instead of asking the length.
+    RemoteBuffer buffer(process().handle(), kStatusTextRoom);
     sendWithTimeout(bar, SB_GETTEXTA, pane, buffer.address());
     return buffer.readString();
 }
@@ -698,6 +700,13 @@ HWND QuillpadDriver::popupMenuWindow()
 HWND QuillpadDriver::waitForPopupMenuWindow(DWORD timeout)
 {
     return waitFor("dropped-down menu", timeout, [&] { return popupMenuWindow(); });
+}
+
+HWND QuillpadDriver::openMenu(char mnemonic, DWORD timeout)
+{
+    if (!PostMessageA(mainWindow(), WM_SYSCOMMAND, SC_KEYMENU, static_cast<unsigned char>(mnemonic)))
+        throw DriverError(lastErrorText("posting SC_KEYMENU"));
+    return waitForPopupMenuWindow(timeout);
 }
 
 HWND QuillpadDriver::waitForDialog(DWORD timeout)

@@ -21,7 +21,13 @@
 //   driver's own process once the main window is the foreground window.
 // - sync() is a round trip through the hook: when it returns, the program has
 //   taken every message posted before, so "nothing happened" is checked
-//   without sleeping.
+//   without sleeping. What the program does later on its own (idle updates
+//   of bars and titles, prompts of highlighted menu items) needs waitUntil().
+// - Menus drop down under the null driver too: openMenu() posts
+//   SC_KEYMENU; the platform's menu loop then takes posted arrows, Enter
+//   and Esc, and the hook keeps answering inside that loop.
+// - Under Xvfb with Managed=N all of the above behave the same, and
+//   xdotool keys reach the focus window as well.
 // - Timings on a warm wineserver: start to visible main window 150 ms; first
 //   hook request 4 ms, later ones 0.2 ms; a whole menu bar 0.3 ms; a message
 //   box 20 ms after its command; Open / Save As 130-170 ms; exit 100 ms.
@@ -179,6 +185,10 @@ public:
     void pressButton(HWND dialog, int buttonId, DWORD timeout = kDefaultTimeout);
     void waitForWindowGone(HWND window, DWORD timeout = kDefaultTimeout);
 
+    // Drops down the menu-bar popup with that mnemonic as Alt+letter does
+    // (WM_SYSCOMMAND SC_KEYMENU) and returns its window; the platform's menu
+    // loop then runs in the program and takes pressKey() arrows, Enter, Esc.
+    HWND openMenu(char mnemonic, DWORD timeout = kDefaultTimeout);
     // A dropped-down menu of the program (a visible "#32768" window).
     HWND popupMenuWindow();
     HWND waitForPopupMenuWindow(DWORD timeout = kDefaultTimeout);

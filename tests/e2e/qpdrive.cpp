@@ -31,15 +31,13 @@ void dump(QuillpadDriver& app)
     std::printf("menu:\n%s", e2e::describeMenu(app.menuBar()).c_str());
 }
 
-// Alt+F as the keyboard sends it: the platform opens the popup with that
-// mnemonic. A late activation of the frame under X closes a menu opened
-// too early, so look again after a while and reopen it if needed.
+// A late activation of the frame under X closes a menu opened too early, so
+// look again after a while and reopen it if needed.
 void openFileMenu(QuillpadDriver& app)
 {
     constexpr int kAttempts = 3;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        PostMessageA(app.mainWindow(), WM_SYSCOMMAND, SC_KEYMENU, 'f');
-        app.waitForPopupMenuWindow();
+        app.openMenu('f');
         Sleep(kPaintSettle);
         if (app.popupMenuWindow())
             return;
