@@ -64,6 +64,13 @@ bool CFileException::FormatErrorText(char* buffer, UINT size, UINT* helpId) cons
     return FormatCauseText(STR_FILE_CAUSE_BASE, m_cause, m_fileName, buffer, size, helpId);
 }
 
+void CFileException::TakeOsError(LONG osError, const char* fileName)
+{
+    m_lOsError = osError;
+    m_cause = CauseFromOsError(osError);
+    m_fileName = fileName ? fileName : "";
+}
+
 LONG CFileException::CauseFromOsError(LONG osError)
 {
     for (const OsErrorCause& row : OS_ERROR_CAUSES)

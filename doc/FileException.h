@@ -40,6 +40,9 @@ public:
 
     bool FormatErrorText(char* buffer, UINT size, UINT* helpId) const override;
 
+    // Fills an error record from a platform error code.
+    void TakeOsError(LONG osError, const char* fileName);
+
     static LONG CauseFromOsError(LONG osError);
     // The word diagnostics print for a cause; "unknown" outside the table.
     static const char* CauseName(LONG cause);

@@ -38,11 +38,28 @@ std::string CreateTempBeside(const char* fullTargetName)
     return tempName;
 }
 
-// Plain files only: a directory or a file opened without truncation is not replaced.
-bool MayMirror(const char* name, UINT flags, CFileStatus& target)
+// Whether the open replaces the whole of an existing file (target then describes it).
+bool ReplacesExisting(const char* name, UINT flags, CFileStatus& target)
 {
-    return (flags & FM_CREATE) && !(flags & FM_NO_TRUNCATE) && CFile::GetStatus(name, target) &&
-           !(target.m_attribute & FILE_ATTRIBUTE_DIRECTORY);
+    return (flags & FM_CREATE) && !(flags & FM_NO_TRUNCATE) && CFile::GetStatus(name, target);
+}
+
+// A move onto a target that another program holds open fails as "access denied";
+// the user is told that the file is in use, as when it cannot be opened.
+LONG ExplainReplaceFailure(const std::string& target, DWORD moveError)
+{
+    if (moveError != ERROR_ACCESS_DENIED)
+        return static_cast<LONG>(moveError);
+    HANDLE probe = CreateFileA(target.c_str(), DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE)
+    {
+        CloseHandle(probe);
+        return ERROR_ACCESS_DENIED;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION
+                                                     : ERROR_ACCESS_DENIED;
 }
 
 void CopyAccessList(const char* from, const char* to)
@@ -68,20 +85,37 @@ bool CMirrorFile::OpenPath(const char* name, UINT flags, CFileException* error)
     name = name ? name : "";
     m_tempName.clear();
     CFileStatus target;
-    if (MayMirror(name, flags, target) && RoomForCopy(target))
-        m_tempName = CreateTempBeside(target.m_szFullName);
-    if (!m_tempName.empty())
+    if (ReplacesExisting(name, flags, target))
     {
-        if (CFile::OpenPath(m_tempName.c_str(), flags))
+        // Some platforms let a move or a privileged user replace a read-only file: refuse it here.
+        if (target.m_attribute & FILE_ATTRIBUTE_READONLY)
         {
-            m_fileName = name; // errors name the target, not the temporary file
-            CopyTargetTraits(target);
-            return true;
+            if (error)
+                error->TakeOsError(ERROR_ACCESS_DENIED, name);
+            return false;
         }
-        DeleteFileA(m_tempName.c_str());
-        m_tempName.clear();
+        if (OpenTempBeside(name, flags, target))
+            return true;
     }
     return CFile::OpenPath(name, flags, error);
+}
+
+bool CMirrorFile::OpenTempBeside(const char* name, UINT flags, const CFileStatus& target)
+{
+    if ((target.m_attribute & FILE_ATTRIBUTE_DIRECTORY) || !RoomForCopy(target))
+        return false;
+    m_tempName = CreateTempBeside(target.m_szFullName);
+    if (m_tempName.empty())
+        return false;
+    if (!CFile::OpenPath(m_tempName.c_str(), flags))
+    {
+        DeleteFileA(m_tempName.c_str());
+        m_tempName.clear();
+        return false;
+    }
+    m_fileName = name; // errors name the target, not the temporary file
+    CopyTargetTraits(target);
+    return true;
 }
 
 void CMirrorFile::CopyTargetTraits(const CFileStatus& target)
@@ -111,13 +145,13 @@ void CMirrorFile::ReplaceTarget(const std::string& target)
         m_tempName.clear();
         return;
     }
-    LONG osError = static_cast<LONG>(GetLastError());
+    DWORD moveError = GetLastError();
     // With the target gone the temporary file holds the only copy of the text: keep it.
     if (GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES)
         m_tempName.clear();
-    if (osError == 0)
+    if (moveError == ERROR_SUCCESS)
         CFileException::RaiseFileError(CFileException::generic, -1);
-    CFileException::RaiseFromOsError(osError);
+    CFileException::RaiseFromOsError(ExplainReplaceFailure(target, moveError));
 }
 
 void CMirrorFile::Discard()

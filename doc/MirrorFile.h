@@ -24,6 +24,7 @@ public:
     void Close() override;
 
 private:
+    bool OpenTempBeside(const char* name, UINT flags, const CFileStatus& target);
     void CopyTargetTraits(const CFileStatus& target);
     void ReplaceTarget(const std::string& target);
 };

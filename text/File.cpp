@@ -105,11 +105,7 @@ bool CFile::OpenPath(const char* path, UINT flags, CFileException* error)
     if (handle == INVALID_HANDLE_VALUE)
     {
         if (error)
-        {
-            error->m_lOsError = static_cast<LONG>(osError);
-            error->m_cause = CFileException::CauseFromOsError(error->m_lOsError);
-            error->m_fileName = path;
-        }
+            error->TakeOsError(static_cast<LONG>(osError), path);
         return false;
     }
     m_hFileHandle = handle;

@@ -1,0 +1,166 @@
+// Saving through the mirror file: a temporary file beside an existing target
+// takes its place in one step, and a failure leaves the target as it was.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "doc/MirrorFile.h"
+#include "tests/support/SmallVolume.h"
+#include "tests/support/TextFiles.h"
+#include "tests/unit/RaisedError.h"
+
+namespace
+{
+constexpr UINT SAVE_FLAGS = FM_CREATE | FM_READ_WRITE | FM_SHARE_EXCLUSIVE;
+
+class MirrorFileTest : public testing::Test
+{
+protected:
+    void Save(CMirrorFile& file, const std::string& text)
+    {
+        file.Write(text.data(), static_cast<UINT>(text.size()));
+        file.Close();
+    }
+
+    ScratchDirectory scratch;
+};
+
+TEST_F(MirrorFileTest, ExistingTargetIsReplacedByATemporaryFileBesideIt)
+{
+    std::string target = scratch.Create("notes.txt", "old text");
+    CMirrorFile file;
+    ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+
+    EXPECT_TRUE(std::regex_match(file.m_tempName,
+                                 std::regex(std::regex_replace(scratch.Folder(), std::regex("\\\\"),
+                                                               "\\\\") +
+                                                "\\\\QPD[0-9A-F]{1,4}\\.TMP",
+                                            std::regex::icase)))
+        << file.m_tempName;
+    EXPECT_TRUE(FileExists(file.m_tempName));
+    EXPECT_EQ(target, file.m_fileName);
+    EXPECT_EQ("old text", ReadFileBytes(target));
+
+    std::string tempName = file.m_tempName;
+    Save(file, "new text");
+    EXPECT_EQ("new text", ReadFileBytes(target));
+    EXPECT_FALSE(FileExists(tempName));
+    EXPECT_EQ("", file.m_tempName);
+}
+
+TEST_F(MirrorFileTest, NewFileIsWrittenDirectly)
+{
+    std::string target = scratch.Path("new.txt");
+    CMirrorFile file;
+    ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+    EXPECT_EQ("", file.m_tempName);
+    Save(file, "text");
+    EXPECT_EQ("text", ReadFileBytes(target));
+    EXPECT_EQ(std::vector<std::string>{"new.txt"}, FilesMatching(scratch.Folder(), "*"));
+}
+
+TEST_F(MirrorFileTest, DiscardLeavesTheTargetAsItWas)
+{
+    std::string target = scratch.Create("notes.txt", "old text");
+    CMirrorFile file;
+    ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+    file.Write("new", 3);
+    file.Discard();
+    EXPECT_EQ("old text", ReadFileBytes(target));
+    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, FilesMatching(scratch.Folder(), "*"));
+}
+
+TEST_F(MirrorFileTest, ReadOnlyTargetIsRefusedUntouched)
+{
+    std::string target = scratch.Create("notes.txt", "old text");
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
+    CMirrorFile file;
+    CFileException error(CFileException::none, -1, "");
+    EXPECT_FALSE(file.OpenPath(target.c_str(), SAVE_FLAGS, &error));
+    EXPECT_EQ(CFileException::accessDenied, error.m_cause);
+    EXPECT_EQ(target, error.m_fileName);
+    EXPECT_EQ("old text", ReadFileBytes(target));
+    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, FilesMatching(scratch.Folder(), "*"));
+}
+
+TEST_F(MirrorFileTest, TargetHeldOpenElsewhereStaysAndTheTemporaryFileGoes)
+{
+    std::string target = scratch.Create("notes.txt", "old text");
+    CMirrorFile file;
+    ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+    HANDLE holder = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    RaisedError error = Raised([&] { Save(file, "new text"); });
+    file.Discard();
+    CloseHandle(holder);
+
+    EXPECT_EQ(CFileException::sharingViolation, error.cause);
+    EXPECT_EQ("", error.fileName);
+    EXPECT_EQ("old text", ReadFileBytes(target));
+    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, FilesMatching(scratch.Folder(), "*"));
+}
+
+TEST_F(MirrorFileTest, TemporaryFileHoldingTheOnlyCopyIsKept)
+{
+    std::string target = scratch.Create("notes.txt", "old text");
+    CMirrorFile file;
+    ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+    std::string tempName = file.m_tempName;
+    file.Write("new text", 8);
+    DeleteFileA(target.c_str());
+    // A second handle on the temporary file, opened without sharing, stops the move.
+    HANDLE holder = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), file.m_hFileHandle, GetCurrentProcess(),
+                                &holder, 0, FALSE, DUPLICATE_SAME_ACCESS));
+    RaisedError error = Raised([&] { file.Close(); });
+    file.Discard();
+    CloseHandle(holder);
+
+    EXPECT_EQ(CFileException::sharingViolation, error.cause);
+    EXPECT_EQ("new text", ReadFileBytes(tempName));
+}
+
+TEST_F(MirrorFileTest, TargetWithoutRoomForACopyIsWrittenInPlace)
+{
+    SmallVolume volume(64);
+    if (!volume.Available())
+        GTEST_SKIP() << "no small volume: mounting a tmpfs needs root";
+    std::string target = volume.Root() + "notes.txt";
+    ASSERT_TRUE(WriteFileBytes(target, PatternText(24 * 1024)));
+    {
+        CMirrorFile file;
+        ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+        EXPECT_EQ("", file.m_tempName);
+        Save(file, "new text");
+    }
+    EXPECT_EQ("new text", ReadFileBytes(target));
+    DeleteFileA(target.c_str());
+}
+
+TEST_F(MirrorFileTest, ReplacedTargetKeepsItsCreationTime)
+{
+    std::string probe = scratch.Create("probe.txt", "");
+    FILETIME old = FileTimeOf(978310800); // 2001-01-01 01:00:00 UTC
+    HANDLE handle = CreateFileA(probe.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    SetFileTime(handle, &old, nullptr, nullptr);
+    CloseHandle(handle);
+    CFileStatus status;
+    if (!CFile::GetStatus(probe.c_str(), status) || status.m_ctime != 978310800)
+        GTEST_SKIP() << "this file system does not keep the creation times programs set";
+
+    std::string target = scratch.Create("notes.txt", "old text");
+    handle = CreateFileA(target.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+    SetFileTime(handle, &old, nullptr, nullptr);
+    CloseHandle(handle);
+    CMirrorFile file;
+    ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+    ASSERT_NE("", file.m_tempName);
+    Save(file, "new text");
+    ASSERT_TRUE(CFile::GetStatus(target.c_str(), status));
+    EXPECT_EQ(978310800, status.m_ctime);
+}
+} // namespace
