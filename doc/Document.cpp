@@ -26,7 +26,6 @@ DEFINE_DISPATCH_TABLE(CDocument, CCmdTarget,
 
 namespace
 {
-constexpr int ARCHIVE_BUFFER = 4096;
 constexpr int REPORT_TEXT_BUFFER = 256;
 
 // Unless the platform says there is no such file, there may be one.
@@ -149,7 +148,7 @@ bool CDocument::OnOpenDocument(const char* path)
     SetModified(true);
     try
     {
-        CArchive archive(file, AM_LOAD | AM_NO_FLUSH_ON_DESTROY, ARCHIVE_BUFFER);
+        CArchive archive(file, AM_LOAD | AM_NO_FLUSH_ON_DESTROY, ARCHIVE_DEFAULT_BUFFER);
         archive.m_pDocument = this;
         {
             WaitCursorScope wait;
@@ -182,7 +181,7 @@ bool CDocument::OnStoreDocument(const char* path)
     }
     try
     {
-        CArchive archive(file, AM_STORE | AM_NO_FLUSH_ON_DESTROY, ARCHIVE_BUFFER);
+        CArchive archive(file, AM_STORE | AM_NO_FLUSH_ON_DESTROY, ARCHIVE_DEFAULT_BUFFER);
         archive.m_pDocument = this;
         WaitCursorScope wait;
         StreamContent(archive);
