@@ -17,6 +17,7 @@
 #include <stdlib.h>
 
 #include <mutex>
+#include <new>
 #include <vector>
 
 DEFINE_CLASS_INFO(CWinApp, CWinThread)
@@ -42,6 +43,18 @@ constexpr UINT SYSTEM_MODAL_EXCLAMATION = MB_SYSTEMMODAL | MB_ICONEXCLAMATION;
 constexpr REGSAM SETTINGS_ACCESS = KEY_READ | KEY_WRITE;
 
 std::mutex g_waitCursorLock;
+
+// A small block given up when an allocation fails, so that the failure can
+// still be reported; the idle pass takes it again.
+char* g_memoryReserve = nullptr;
+
+void GiveUpMemoryReserve()
+{
+    if (!g_memoryReserve)
+        throw std::bad_alloc();
+    delete[] g_memoryReserve;
+    g_memoryReserve = nullptr;
+}
 
 HKEY CreateSubKey(HKEY parent, const char* name)
 {
@@ -139,6 +152,14 @@ void CWinApp::PlatformInit(HINSTANCE instance, HINSTANCE prev, const char* cmdLi
     SetNames();
     InstallMessageFilter();
     CWnd::InstallCreationHook();
+    std::set_new_handler(GiveUpMemoryReserve);
+    RestoreMemoryReserve();
+}
+
+void CWinApp::RestoreMemoryReserve()
+{
+    if (!g_memoryReserve)
+        g_memoryReserve = new (std::nothrow) char[static_cast<size_t>(m_nReserveSize)];
 }
 
 bool CWinApp::PrepareApplication() { return true; }
@@ -378,7 +399,11 @@ bool CWinApp::DoIdleWork(LONG count)
         return true;
     }
     if (count == 1)
+    {
         CWinThread::DoIdleWork(count);
+        if (!m_bLockTemporaryObjects)
+            RestoreMemoryReserve();
+    }
     return false;
 }
 

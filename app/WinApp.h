@@ -103,6 +103,7 @@ protected:
 
 private:
     bool RunUnregisterStart(CCommandLineInfo& info);
+    void RestoreMemoryReserve();
     HKEY OpenAppKey() const;
     HKEY OpenSectionKey(const char* section) const;
     void SetNames();
