@@ -1,0 +1,187 @@
+// What the program does with its command line: open, print and quit, wait
+// hidden for the shell, or remove its registry entries.
+
+#include "E2eFixture.h"
+#include "ScratchFolder.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* kLocalApplicationsKey = "Software\\Local Applications";
+constexpr const char* kUnregisteredMessage =
+    "System registry entries have been removed and the INI file (if any) was deleted.";
+
+class CommandLineTest : public QuillpadTest {
+protected:
+    std::vector<std::string> documentCaptions()
+    {
+        std::vector<std::string> captions;
+        for (HWND window : app.documentWindows())
+            captions.push_back(windowText(window));
+        return captions;
+    }
+
+    // Whether any top-level window of the program was visible at some moment
+    // before it ended; fails when it does not end.
+    bool showedAWindowBeforeExit()
+    {
+        struct Search {
+            DWORD pid;
+            bool shown;
+        } search{app.processId(), false};
+        const DWORD started = GetTickCount();
+        while (app.running() && !search.shown && GetTickCount() - started < kDefaultTimeout) {
+            EnumWindows(
+                [](HWND window, LPARAM param) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(param);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    if (owner == s->pid && IsWindowVisible(window))
+                        s->shown = true;
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            Sleep(1);
+        }
+        app.waitForExit();
+        return search.shown;
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(CommandLineTest, AFileArgumentOpensThatFile)
+{
+    app.start({folder.create("A.txt")}, folder.path());
+
+    EXPECT_TRUE(IsWindowVisible(app.mainWindow()));
+    EXPECT_EQ(documentCaptions(), std::vector<std::string>{"A.txt"});
+}
+
+TEST_F(CommandLineTest, OfTwoFileArgumentsOnlyTheFirstOpens)
+{
+    app.start({folder.create("A.txt"), folder.create("B.txt")}, folder.path());
+
+    EXPECT_EQ(documentCaptions(), std::vector<std::string>{"A.txt"});
+}
+
+TEST_F(CommandLineTest, AQuotedNameWithBlanksIsOneArgument)
+{
+    app.start({folder.create("my notes.txt")}, folder.path());
+
+    EXPECT_EQ(documentCaptions(), std::vector<std::string>{"my notes.txt"});
+}
+
+struct ArgumentsCase {
+    const char* name;
+    std::vector<std::string> args;  // "FILE" stands for A.txt
+    std::vector<std::string> documents;
+};
+
+void PrintTo(const ArgumentsCase& c, std::ostream* os) { *os << c.name; }
+
+class ArgumentsTest : public CommandLineTest, public ::testing::WithParamInterface<ArgumentsCase> {};
+
+TEST_P(ArgumentsTest, OpenTheDocuments)
+{
+    const std::string file = folder.create("A.txt");
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args)
+        if (arg == "FILE")
+            arg = file;
+
+    app.start(args, folder.path());
+
+    EXPECT_TRUE(IsWindowVisible(app.mainWindow()));
+    EXPECT_EQ(documentCaptions(), GetParam().documents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IgnoredFlags, ArgumentsTest,
+    ::testing::Values(ArgumentsCase{"LoneDash", {"-"}, {"Text1"}},
+                      ArgumentsCase{"LoneSlashBeforeAFile", {"/", "FILE"}, {"A.txt"}},
+                      ArgumentsCase{"CapitalP", {"/P", "FILE"}, {"A.txt"}},
+                      ArgumentsCase{"UnknownFlag", {"-print", "FILE"}, {"A.txt"}}),
+    [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return info.param.name; });
+
+TEST_F(CommandLineTest, AFileThatCannotBeOpenedIsReportedAndTheProgramEnds)
+{
+    app.launch({"missing.txt"}, folder.path());
+
+    const DialogInfo box = app.waitForMessageBox();
+    EXPECT_NE(box.text.find("missing.txt"), std::string::npos) << box.text;
+    EXPECT_FALSE(IsWindowVisible(app.mainWindow()));
+    app.pressButton(box.hwnd, IDOK);
+    app.waitForExit();
+}
+
+class PrintStartTest : public CommandLineTest,
+                       public ::testing::WithParamInterface<ArgumentsCase> {};
+
+TEST_P(PrintStartTest, OpensTheFileAndEndsWithoutShowingTheMainWindow)
+{
+    const std::string file = folder.create("A.txt");
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args)
+        if (arg == "FILE")
+            arg = file;
+
+    app.launch(args, folder.path());
+
+    EXPECT_FALSE(showedAWindowBeforeExit());
+    EXPECT_EQ(storedRecentFiles(), std::vector<std::string>{"File1=" + file})
+        << "the file was opened before the program ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintAndQuit, PrintStartTest,
+    ::testing::Values(ArgumentsCase{"PrintFlagFirst", {"/p", "FILE"}, {}},
+                      ArgumentsCase{"PrintFlagLast", {"FILE", "-p"}, {}},
+                      ArgumentsCase{"PrintTo", {"/pt", "FILE", "PDF", "winspool", "CUPS:PDF"}, {}}),
+    [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return info.param.name; });
+
+TEST_F(CommandLineTest, DdeStartRunsWithTheMainWindowHidden)
+{
+    app.launch({"-dde"}, folder.path());
+
+    const HWND main = app.waitForMainWindow(false);
+    app.sync();
+    EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_TRUE(documentCaptions().empty());
+    EXPECT_TRUE(app.running());
+}
+
+class UnregisterTest : public CommandLineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnregisterTest, RemovesTheKeysReportsItAndWritesNothingBack)
+{
+    storeRecentFiles({folder.create("A.txt")});
+    writeRegistryDword(std::string(kQuillpadKey) + "\\Settings", "PreviewPages", 2);
+
+    app.launch({GetParam()}, folder.path());
+    const DialogInfo box = app.waitForMessageBox();
+    EXPECT_EQ(box.text, kUnregisteredMessage);
+    EXPECT_FALSE(IsWindowVisible(app.mainWindow()));
+    app.pressButton(box.hwnd, IDOK);
+    app.waitForExit();
+
+    EXPECT_FALSE(registryKeyExists(kQuillpadKey));
+    EXPECT_FALSE(registryKeyExists(kLocalApplicationsKey));
+    HKEY type = nullptr;
+    EXPECT_NE(RegOpenKeyExA(HKEY_CLASSES_ROOT, "Text", 0, KEY_READ, &type), ERROR_SUCCESS);
+    if (type)
+        RegCloseKey(type);
+
+    app.start({}, folder.path());
+    EXPECT_EQ(recentFileItems(app), std::vector<std::string>{"Recent File grayed"});
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyCase, UnregisterTest,
+                         ::testing::Values("/UNREGISTER", "/unregister", "-Unregserver"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param + 1;
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace e2e
