@@ -97,14 +97,6 @@ MenuBar withoutBitmapItems(const MenuBar& bar)
     return kept;
 }
 
-std::vector<std::string> itemTexts(const std::vector<MenuItem>& items)
-{
-    std::vector<std::string> texts;
-    for (const MenuItem& item : items)
-        texts.push_back(item.separator ? "-" : item.text);
-    return texts;
-}
-
 std::string describeMenu(const MenuBar& bar)
 {
     std::string out;

@@ -37,9 +37,6 @@ const MenuItem* findMenuItemById(const MenuBar& bar, UINT id);
 // platform adds its system menu in front and its window buttons at the end.
 MenuBar withoutBitmapItems(const MenuBar& bar);
 
-// Texts of the items of one level, separators as "-".
-std::vector<std::string> itemTexts(const std::vector<MenuItem>& items);
-
 // One line per item, indented two blanks per level: the text, " =0xE100"
 // for command items, " grayed" unless enabled, " checked"; separators "-",
 // picture items "[bitmap]".

@@ -120,13 +120,6 @@ void writeRegistryDword(const std::string& path, const std::string& name, DWORD 
           "writing a value of", path);
 }
 
-void deleteRegistryValue(const std::string& path, const std::string& name)
-{
-    Key key(path, KEY_WRITE, false);
-    if (key)
-        RegDeleteValueA(key.get(), name.c_str());
-}
-
 void deleteRegistryTree(const std::string& path)
 {
     const LONG status = RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());

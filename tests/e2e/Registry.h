@@ -27,7 +27,6 @@ std::optional<RegistryValue> registryValue(const std::string& path, const std::s
 
 void writeRegistryString(const std::string& path, const std::string& name, const std::string& text);
 void writeRegistryDword(const std::string& path, const std::string& name, DWORD number);
-void deleteRegistryValue(const std::string& path, const std::string& name);
 // Removes the key with everything below it; a missing key is fine.
 void deleteRegistryTree(const std::string& path);
 

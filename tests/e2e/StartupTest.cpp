@@ -22,6 +22,51 @@ const char* const kMenuWithoutDocument =
     "&Help\n"
     "  &About Quillpad... =0xE140\n";
 
+const char* const kMenuWithEmptyDocument =
+    "&File\n"
+    "  &New\tCtrl+N =0xE100\n"
+    "  &Open...\tCtrl+O =0xE101\n"
+    "  &Close =0xE102\n"
+    "  &Save\tCtrl+S =0xE103\n"
+    "  Save &As... =0xE104\n"
+    "  -\n"
+    "  &Print...\tCtrl+P =0xE107\n"
+    "  Print Pre&view =0xE109\n"
+    "  P&rint Setup... =0xE106\n"
+    "  -\n"
+    "  Recent File =0xE110 grayed\n"
+    "  -\n"
+    "  E&xit =0xE141\n"
+    "&Edit\n"
+    "  &Undo\tCtrl+Z =0xE12B grayed\n"
+    "  -\n"
+    "  Cu&t\tCtrl+X =0xE123 grayed\n"
+    "  &Copy\tCtrl+C =0xE122 grayed\n"
+    "  &Paste\tCtrl+V =0xE125 grayed\n"
+    "  -\n"
+    "  &Find... =0xE124 grayed\n"
+    "  Find &Next\tF3 =0xE128 grayed\n"
+    "  &Replace... =0xE129 grayed\n"
+    "&View\n"
+    "  &Toolbar =0xE800 checked\n"
+    "  &Status Bar =0xE801 checked\n"
+    "&Window\n"
+    "  &New Window =0xE130\n"
+    "  &Cascade =0xE132\n"
+    "  &Tile =0xE133\n"
+    "  &Arrange Icons =0xE131\n"
+    "  -\n"
+    "  &1 Text1 =0xFF00 checked\n"
+    "&Help\n"
+    "  &About Quillpad... =0xE140\n";
+
+void emptyClipboard()
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 TEST_F(QuillpadTest, StartWithoutArgumentsShowsTheMainFrameWithAnUntitledDocument)
 {
     app.start();
@@ -31,6 +76,15 @@ TEST_F(QuillpadTest, StartWithoutArgumentsShowsTheMainFrameWithAnUntitledDocumen
     EXPECT_EQ(app.caption().rfind("Quillpad", 0), 0u) << app.caption();
     ASSERT_EQ(app.documentWindows().size(), 1u);
     EXPECT_EQ(windowText(app.documentWindows().front()), "Text1");
+}
+
+TEST_F(QuillpadTest, TheEmptyUntitledDocumentBringsMenu129)
+{
+    app.start();
+    emptyClipboard();
+
+    // The maximized document window adds its system menu and buttons around the bar.
+    EXPECT_EQ(describeMenu(withoutBitmapItems(app.menuBar())), kMenuWithEmptyDocument);
 }
 
 TEST_F(QuillpadTest, ClosingTheLastDocumentLeavesCaptionQuillpadAndMenu128)
