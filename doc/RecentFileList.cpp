@@ -190,7 +190,8 @@ bool CRecentFileList::MakeDisplayName(int index, const char* currentDir, int cur
     std::string path = CutPath(m_arrPaths[index].c_str());
     size_t nameOffset = FileNameOffset(path);
     std::string dir = currentDir ? currentDir : "";
-    bool inCurrentDir = currentDirLength >= 0 && nameOffset == static_cast<size_t>(currentDirLength) &&
+    bool inCurrentDir = currentDirLength >= 0 &&
+                        nameOffset == static_cast<size_t>(currentDirLength) &&
                         nameOffset <= dir.size() &&
                         lstrcmpiA(path.substr(0, nameOffset).c_str(),
                                   dir.substr(0, nameOffset).c_str()) == 0;

@@ -14,7 +14,6 @@ class CRecentFileList
 public:
     CRecentFileList(int firstNumber, const char* section, const char* entryPattern, int capacity,
                     int maxShown);
-    virtual ~CRecentFileList() = default;
     CRecentFileList(const CRecentFileList&) = delete;
     CRecentFileList& operator=(const CRecentFileList&) = delete;
 
@@ -24,6 +23,7 @@ public:
     virtual void FillMenu(CCmdUI* ui);
     virtual void LoadFromSettings();
     virtual void SaveToSettings();
+    virtual ~CRecentFileList() = default;
 
     // Text shown for entry index; false for an empty entry.
     bool MakeDisplayName(int index, const char* currentDir, int currentDirLength,
