@@ -316,7 +316,11 @@ void CMDIChildWnd::RefreshTitle(bool addDocument)
     }
     if (caption.size() >= CAPTION_BUFFER)
         caption.resize(CAPTION_BUFFER - 1);
-    SetTextIfChanged(caption.c_str());
+    if (GetText() == caption)
+        return;
+    SetWindowTextA(m_hWnd, caption.c_str());
+    // The MDI client lists the windows by caption; Wine does not refresh that list itself.
+    SendMessageA(GetParent(m_hWnd), WM_MDIREFRESHMENU, 0, 0);
 }
 
 CWnd* CMDIChildWnd::FindPromptBar()
