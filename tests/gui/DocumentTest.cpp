@@ -1,46 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "app/Platform.h"
-#include "doc/DocManager.h"
-#include "doc/Document.h"
-#include "doc/MultiDocTemplate.h"
-#include "doc/QuillpadDoc.h"
-#include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
-#include "tests/support/TestApp.h"
-#include "text/QuillpadView.h"
-#include "ui/ChildFrm.h"
-#include "ui/MDIFrameWnd.h"
+#include "tests/gui/MdiFixture.h"
 
 namespace
 {
-class DocumentTest : public testing::Test
+class DocumentTest : public MdiFixture
 {
 protected:
-    void SetUp() override
-    {
-        app.ResetScript();
-        main = new CMDIFrameWnd;
-        ASSERT_TRUE(main->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr));
-        ShowWindow(main->m_hWnd, SW_SHOW);
-        app.m_pMainWnd = main;
-        if (!app.m_pDocumentManager)
-            app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
-                                                  &CChildFrame::classInfo,
-                                                  &CQuillpadView::classInfo));
-        docTemplate = static_cast<CMultiDocTemplate*>(app.m_pDocumentManager->m_templateList[0]);
-    }
     void TearDown() override
     {
-        for (CDocument* document : std::vector<CDocument*>(docTemplate->m_listDocuments))
-            document->SetModified(false);
-        app.CloseAll(false);
-        main->DestroyWindowObject();
-        app.m_pMainWnd = nullptr;
+        MdiFixture::TearDown();
         Platform().family95 = false;
     }
 
-    CDocument* NewDocument() { return docTemplate->OpenDocument(nullptr, true); }
     HWND ViewWindow(CDocument* document, size_t index)
     {
         return document->m_listViews.at(index)->m_hWnd;
@@ -56,10 +30,6 @@ protected:
         for (const char* p = text; *p; ++p)
             SendMessageA(edit, WM_CHAR, static_cast<BYTE>(*p), 1);
     }
-
-    CTestApp& app = CTestApp::Get();
-    CMDIFrameWnd* main = nullptr;
-    CMultiDocTemplate* docTemplate = nullptr;
 };
 } // namespace
 

@@ -2,17 +2,9 @@
 
 #include <map>
 
-#include "doc/DocManager.h"
-#include "doc/Document.h"
-#include "doc/MultiDocTemplate.h"
-#include "doc/QuillpadDoc.h"
-#include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
-#include "tests/support/TestApp.h"
-#include "text/QuillpadView.h"
-#include "ui/ChildFrm.h"
+#include "tests/gui/MdiFixture.h"
 #include "ui/CmdUI.h"
-#include "ui/MDIFrameWnd.h"
 
 namespace
 {
@@ -66,43 +58,20 @@ bool Grayed(HMENU menu, int position)
     return (GetMenuState(menu, position, MF_BYPOSITION) & MF_GRAYED) != 0;
 }
 
-class RoutingTest : public testing::Test
+class RoutingTest : public MdiFixture
 {
 protected:
-    void SetUp() override
-    {
-        app.ResetScript();
-        main = new CMDIFrameWnd;
-        ASSERT_TRUE(main->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr));
-        ShowWindow(main->m_hWnd, SW_SHOW);
-        app.m_pMainWnd = main;
-        if (!app.m_pDocumentManager)
-            app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
-                                                  &CChildFrame::classInfo,
-                                                  &CQuillpadView::classInfo));
-    }
-    void TearDown() override
-    {
-        app.CloseAll(false);
-        if (app.m_pMainWnd)
-            app.m_pMainWnd->DestroyWindowObject();
-        app.m_pMainWnd = nullptr;
-    }
-
     CCmdTarget* Handler(UINT id, int code = CODE_COMMAND)
     {
         HandlerProbe probe;
         return main->RouteCommand(id, code, nullptr, &probe) ? probe.target : nullptr;
     }
-
-    CTestApp& app = CTestApp::Get();
-    CMDIFrameWnd* main = nullptr;
 };
 } // namespace
 
 TEST_F(RoutingTest, CommandsTravelFromTheViewToTheApplication)
 {
-    CDocument* document = app.m_pDocumentManager->m_templateList[0]->OpenDocument(nullptr, true);
+    CDocument* document = NewDocument();
     ASSERT_NE(nullptr, document);
     CView* view = document->FirstView();
     CFrameWnd* child = main->ActiveChild();
@@ -117,7 +86,7 @@ TEST_F(RoutingTest, CommandsTravelFromTheViewToTheApplication)
 
 TEST_F(RoutingTest, BarToggleIsDeclinedByTheDocumentWindow)
 {
-    ASSERT_NE(nullptr, app.m_pDocumentManager->m_templateList[0]->OpenDocument(nullptr, true));
+    ASSERT_NE(nullptr, NewDocument());
     CCmdUI ui;
     ui.m_nCommandID = CMD_VIEW_TOOLBAR;
     EXPECT_FALSE(ui.UpdateThrough(main, false)) << "no frame of this test has a toolbar";

@@ -1,0 +1,52 @@
+#pragma once
+// A main frame with the text template, as the program builds them, for tests
+// that open documents in-process.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "doc/DocManager.h"
+#include "doc/Document.h"
+#include "doc/MultiDocTemplate.h"
+#include "doc/QuillpadDoc.h"
+#include "res/Resource.h"
+#include "tests/support/TestApp.h"
+#include "text/QuillpadView.h"
+#include "ui/ChildFrm.h"
+#include "ui/MDIFrameWnd.h"
+
+class MdiFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app.ResetScript();
+        main = new CMDIFrameWnd;
+        ASSERT_TRUE(main->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr));
+        ShowWindow(main->m_hWnd, SW_SHOW);
+        app.m_pMainWnd = main;
+        if (!app.m_pDocumentManager)
+            app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
+                                                  &CChildFrame::classInfo,
+                                                  &CQuillpadView::classInfo));
+        docTemplate = static_cast<CMultiDocTemplate*>(app.m_pDocumentManager->m_templateList[0]);
+    }
+
+    // Unmodified, so that closing asks nothing.
+    void TearDown() override
+    {
+        for (CDocument* document : std::vector<CDocument*>(docTemplate->m_listDocuments))
+            document->SetModified(false);
+        app.CloseAll(false);
+        if (app.m_pMainWnd)
+            app.m_pMainWnd->DestroyWindowObject();
+        app.m_pMainWnd = nullptr;
+    }
+
+    CDocument* NewDocument() { return docTemplate->OpenDocument(nullptr, true); }
+
+    CTestApp& app = CTestApp::Get();
+    CMDIFrameWnd* main = nullptr;
+    CMultiDocTemplate* docTemplate = nullptr;
+};
