@@ -141,3 +141,28 @@ TEST_F(DocumentTest, SavingWritesWhatWasTypedInAnyWindow)
     DeleteFileA(path);
     EXPECT_EQ(std::string("first second"), std::string(bytes, read));
 }
+
+TEST_F(DocumentTest, SaveAsProposesTheTitleUpToItsFirstBlank)
+{
+    struct Case
+    {
+        const char* title;
+        const char* proposal;
+    };
+    const Case cases[] = {{"My notes", "My.txt"}, {"Text7", "Text7.txt"}, {"a#b", "a.txt"}};
+    constexpr int FILE_NAME_BOX = 0x47C;
+    for (const Case& c : cases)
+    {
+        CDocument* document = NewDocument();
+        document->ChangeTitle(c.title);
+        std::string proposed;
+        bool saved = true;
+        WithModalWindow([&] { saved = document->SaveWithName(nullptr); },
+                        [&](HWND dialog) {
+                            proposed = WindowText(GetDlgItem(dialog, FILE_NAME_BOX));
+                            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                        });
+        EXPECT_EQ(c.proposal, proposed) << c.title;
+        EXPECT_FALSE(saved) << "a cancelled Save As saves nothing";
+    }
+}
