@@ -97,6 +97,30 @@ LRESULT WrapWindowProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM
     }
 }
 
+HWND FindDescendant(HWND parent, UINT id)
+{
+    if (HWND direct = GetDlgItem(parent, static_cast<int>(id)))
+        return direct;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (HWND found = FindDescendant(child, id))
+            return found;
+    return nullptr;
+}
+
+// Every window below parent, at every depth, gets the message; windows of the
+// program straight through their object, as if sent.
+void SendToTree(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, bool onlyPermanent)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    {
+        if (CWnd* wnd = CWnd::FromHandlePermanent(child))
+            WrapWindowProc(wnd, child, message, wParam, lParam);
+        else if (!onlyPermanent)
+            SendMessageA(child, message, wParam, lParam);
+        SendToTree(child, message, wParam, lParam, onlyPermanent);
+    }
+}
+
 void FinishDestroyedWindow(CWnd* wnd, HWND hWnd)
 {
     if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hWnd, GWLP_WNDPROC)) == GlobalWndProc)
@@ -372,38 +396,11 @@ HWND CWnd::GetTopLevelParent() const
     return h;
 }
 
-HWND CWnd::GetDescendantWindow(UINT id) const
-{
-    if (HWND direct = GetDlgItem(m_hWnd, static_cast<int>(id)))
-        return direct;
-    for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    {
-        CWnd temp;
-        temp.m_hWnd = child;
-        HWND found = temp.GetDescendantWindow(id);
-        temp.m_hWnd = nullptr;
-        if (found)
-            return found;
-    }
-    return nullptr;
-}
+HWND CWnd::GetDescendantWindow(UINT id) const { return FindDescendant(m_hWnd, id); }
 
 void CWnd::SendToDescendants(UINT message, WPARAM wParam, LPARAM lParam, bool onlyPermanent) const
 {
-    for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    {
-        if (CWnd* wnd = FromHandlePermanent(child))
-            WrapWindowProc(wnd, child, message, wParam, lParam);
-        else if (!onlyPermanent)
-            SendMessageA(child, message, wParam, lParam);
-        if (GetWindow(child, GW_CHILD))
-        {
-            CWnd temp;
-            temp.m_hWnd = child;
-            temp.SendToDescendants(message, wParam, lParam, onlyPermanent);
-            temp.m_hWnd = nullptr;
-        }
-    }
+    SendToTree(m_hWnd, message, wParam, lParam, onlyPermanent);
 }
 
 void SetWindowTextIfChanged(HWND hWnd, const char* text)
