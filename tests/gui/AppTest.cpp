@@ -66,9 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        if (app.m_pMainWnd)
-            app.m_pMainWnd->DestroyWindowObject();
-        app.m_pMainWnd = nullptr;
+        DestroyMainWindow();
         app.ResetScript();
     }
 
@@ -176,7 +174,7 @@ TEST_F(AppTest, MessageBoxIconsFollowTheButtons)
         BOOL mainEnabled = TRUE;
         std::string text;
         WithModalWindow([&] { app.MessageBoxById(STR_SAVE_CHANGES, c.type); },
-                        [&](HWND box) {
+                        [&](HWND box) -> bool {
                             owner = GetWindow(box, GW_OWNER);
                             mainEnabled = IsWindowEnabled(frame->m_hWnd);
                             text = WindowText(GetDlgItem(box, MESSAGE_BOX_TEXT_ID));
@@ -186,6 +184,7 @@ TEST_F(AppTest, MessageBoxIconsFollowTheButtons)
                                     SendMessageA(iconControl, STM_GETICON, 0, 0));
                             PostMessageA(box, WM_CLOSE, 0, 0);
                             PostMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
+                            return true;
                         });
         EXPECT_EQ(frame->m_hWnd, owner) << c.type;
         EXPECT_FALSE(mainEnabled) << c.type;
@@ -208,10 +207,11 @@ TEST_F(AppTest, MessageBoxBelongsToTheLastActivePopup)
     HWND owner = nullptr;
     BOOL mainEnabled = TRUE;
     WithModalWindow([&] { app.MessageBoxText("x"); },
-                    [&](HWND box) {
+                    [&](HWND box) -> bool {
                         owner = GetWindow(box, GW_OWNER);
                         mainEnabled = IsWindowEnabled(frame->m_hWnd);
                         PostMessageA(box, WM_COMMAND, IDOK, 0);
+                        return true;
                     });
     EXPECT_EQ(popup, owner);
     EXPECT_FALSE(mainEnabled);
@@ -248,7 +248,7 @@ TEST_F(AppTest, AboutBoxOpensCentredOverTheMainWindow)
     GetWindowRect(frame->m_hWnd, &main);
     std::string caption, version;
     WithModalWindow([] { CAboutDlg().DoModal(); },
-                    [&](HWND dialog) {
+                    [&](HWND dialog) -> bool {
                         GetWindowRect(dialog, &about);
                         caption = WindowText(dialog);
                         for (HWND child = GetWindow(dialog, GW_CHILD); child;
@@ -256,6 +256,7 @@ TEST_F(AppTest, AboutBoxOpensCentredOverTheMainWindow)
                             if (WindowText(child) == "Quillpad Version 2.0")
                                 version = WindowText(child);
                         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                        return true;
                     });
     EXPECT_EQ("About Quillpad", caption);
     EXPECT_EQ("Quillpad Version 2.0", version);

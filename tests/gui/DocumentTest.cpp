@@ -158,9 +158,12 @@ TEST_F(DocumentTest, SaveAsProposesTheTitleUpToItsFirstBlank)
         std::string proposed;
         bool saved = true;
         WithModalWindow([&] { saved = document->SaveWithName(nullptr); },
-                        [&](HWND dialog) {
+                        [&](HWND dialog) -> bool {
                             proposed = WindowText(GetDlgItem(dialog, FILE_NAME_BOX));
+                            if (proposed.empty())
+                                return false;
                             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                            return true;
                         });
         EXPECT_EQ(c.proposal, proposed) << c.title;
         EXPECT_FALSE(saved) << "a cancelled Save As saves nothing";

@@ -1,13 +1,14 @@
 #include "tests/gui/GuiSupport.h"
 
 #include "app/WinApp.h"
+#include "ui/Wnd.h"
 
 #include <vector>
 
 namespace
 {
-std::function<void(HWND)> g_inspect;
-HWND g_seen = nullptr;
+std::function<bool(HWND)> g_inspect;
+bool g_done = false;
 
 BOOL CALLBACK FindDialog(HWND hWnd, LPARAM found)
 {
@@ -25,19 +26,19 @@ void CALLBACK PollForDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
-    if (!dialog || dialog == g_seen)
+    if (!dialog || g_done)
         return;
-    g_seen = dialog;
-    KillTimer(nullptr, timer);
-    g_inspect(dialog);
+    g_done = g_inspect(dialog);
+    if (g_done)
+        KillTimer(nullptr, timer);
 }
 } // namespace
 
 void WithModalWindow(const std::function<void()>& action,
-                     const std::function<void(HWND)>& inspect)
+                     const std::function<bool(HWND)>& inspect)
 {
     g_inspect = inspect;
-    g_seen = nullptr;
+    g_done = false;
     UINT_PTR timer = SetTimer(nullptr, 0, 20, PollForDialog);
     action();
     KillTimer(nullptr, timer);
@@ -65,4 +66,15 @@ std::string WindowText(HWND hWnd)
     char text[512] = "";
     GetWindowTextA(hWnd, text, sizeof(text));
     return text;
+}
+
+void DestroyMainWindow()
+{
+    CWinApp* app = CWinApp::Current();
+    if (app->m_pMainWnd)
+        app->m_pMainWnd->DestroyWindowObject();
+    app->m_pMainWnd = nullptr;
+    MSG quit;
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        ;
 }

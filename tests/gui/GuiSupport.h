@@ -7,13 +7,17 @@
 #include <functional>
 #include <string>
 
-// Runs action (which opens a modal dialog or message box); once a dialog of
-// this thread is up, inspect(dialog) runs inside the modal loop and must
-// close it.
+// Runs action (which opens a modal dialog or message box); while a dialog of
+// this thread is up, inspect(dialog) runs inside the modal loop until it
+// answers true, and then it must have closed the dialog.
 void WithModalWindow(const std::function<void()>& action,
-                     const std::function<void(HWND dialog)>& inspect);
+                     const std::function<bool(HWND dialog)>& inspect);
 
 // Dispatches every waiting message, like the loop does between idle passes.
 void PumpPending();
 
 std::string WindowText(HWND hWnd);
+
+// Destroying a test's main window posts WM_QUIT, which would end the modal
+// loops of the next test in the same process.
+void DestroyMainWindow();

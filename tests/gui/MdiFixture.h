@@ -11,6 +11,7 @@
 #include "doc/MultiDocTemplate.h"
 #include "doc/QuillpadDoc.h"
 #include "res/Resource.h"
+#include "tests/gui/GuiSupport.h"
 #include "tests/support/TestApp.h"
 #include "text/QuillpadView.h"
 #include "ui/ChildFrm.h"
@@ -39,9 +40,7 @@ protected:
         for (CDocument* document : std::vector<CDocument*>(docTemplate->m_listDocuments))
             document->SetModified(false);
         app.CloseAll(false);
-        if (app.m_pMainWnd)
-            app.m_pMainWnd->DestroyWindowObject();
-        app.m_pMainWnd = nullptr;
+        DestroyMainWindow();
     }
 
     CDocument* NewDocument() { return docTemplate->OpenDocument(nullptr, true); }
