@@ -13,6 +13,8 @@ constexpr UINT CMD_EDIT_CUT = 0xE123;
 constexpr UINT CMD_EDIT_COPY = 0xE122;
 constexpr int kPrintButtonIndex = 8;
 constexpr const char* kToolTipClass = "tooltips_class32";
+constexpr DWORD kRearmMs = 1000;
+constexpr DWORD kPointerTimeout = 10000;
 
 // One rectangle the program writes for us: TB_GETITEMRECT takes a pointer.
 RECT toolbarItemRect(DWORD processId, HWND toolbar, int index)
@@ -97,24 +99,49 @@ TEST_F(QuillpadTest, RestingOnPrintShowsItsPromptAndTipUntilThePointerLeaves)
     HWND toolbar = app.toolbar();
     ASSERT_NE(toolbar, nullptr);
     const RECT print = toolbarItemRect(app.processId(), toolbar, kPrintButtonIndex);
-    POINT over = {(print.left + print.right) / 2, (print.top + print.bottom) / 2};
-    const LPARAM position = MAKELPARAM(over.x, over.y);
-    ClientToScreen(toolbar, &over);
-    SetCursorPos(over.x, over.y);
-    PostMessageA(toolbar, WM_MOUSEMOVE, 0, position);
-
-    app.waitUntil("the Print prompt", [&] { return app.statusPaneText(0) == "Print the active document"; });
-    app.waitUntil("the Print tip", [&] {
+    const RECT last = toolbarItemRect(app.processId(), toolbar, kPrintButtonIndex + 1);
+    const RECT gap = {last.right + 1, last.top, last.right + 2, last.bottom};
+    auto moveOver = [&](const RECT& item) {
+        POINT at = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        const LPARAM position = MAKELPARAM(at.x, at.y);
+        ClientToScreen(toolbar, &at);
+        SetCursorPos(at.x, at.y);
+        PostMessageA(toolbar, WM_MOUSEMOVE, 0, position);
+    };
+    // Other test processes move the pointer and take the foreground too: take
+    // both back and point again (off a button first) until the program reacts.
+    DWORD armed = 0;
+    bool everArmed = false;
+    auto restOnPrint = [&](const std::function<bool()>& shown) {
+        return [&, shown] {
+            if (shown())
+                return true;
+            if (!everArmed || GetTickCount() - armed > kRearmMs) {
+                SetForegroundWindow(app.mainWindow());
+                moveOver(gap);
+                moveOver(print);
+                armed = GetTickCount();
+                everArmed = true;
+            }
+            return false;
+        };
+    };
+    app.waitUntil("the Print prompt",
+                  restOnPrint([&] { return app.statusPaneText(0) == "Print the active document"; }),
+                  kPointerTimeout);
+    app.waitUntil("the Print tip", restOnPrint([&] {
         HWND tip = visibleToolTip(app.processId());
         return tip && windowText(tip) == "Print";
-    });
+    }), kPointerTimeout);
 
     RECT client;
     GetClientRect(app.mdiClient(), &client);
     POINT away = {client.right / 2, client.bottom / 2};
     ClientToScreen(app.mdiClient(), &away);
-    SetCursorPos(away.x, away.y);
-    app.waitUntil("Ready again", [&] { return app.statusPaneText(0) == "Ready"; });
+    app.waitUntil("Ready again", [&] {
+        SetCursorPos(away.x, away.y);
+        return app.statusPaneText(0) == "Ready";
+    }, kPointerTimeout);
 }
 
 TEST_F(QuillpadTest, ViewMenuHidesAndShowsEachBarAndTheClientFollows)

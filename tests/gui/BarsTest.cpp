@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +20,6 @@ namespace
 constexpr int FRAME_WIDTH = 800;
 constexpr int FRAME_HEIGHT = 600;
 constexpr int WIDER = 100;
-constexpr DWORD WAIT_LIMIT_MS = 5000;
 constexpr UINT NO_STRING_ID = 0x7FF0;
 constexpr int SAVE_INDEX = 2;
 constexpr int PRINT_INDEX = 8;
@@ -98,20 +96,6 @@ bool IsChecked(HMENU menu, UINT id)
     return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
-// Runs the message loop's work until condition holds or the limit passes.
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    DWORD start = GetTickCount();
-    while (!condition())
-    {
-        if (GetTickCount() - start > WAIT_LIMIT_MS)
-            return false;
-        PumpPending();
-        Sleep(10);
-    }
-    return true;
-}
-
 class BarsTest : public testing::Test
 {
 protected:
@@ -148,6 +132,29 @@ protected:
         POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         ClientToScreen(window, &p);
         return p;
+    }
+    // A mouse message at the middle of item, as the loop hands it to the frame.
+    void Mouse(UINT message, RECT item)
+    {
+        MSG msg = {};
+        msg.hwnd = toolbar;
+        msg.message = message;
+        msg.lParam = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        msg.pt = ScreenCentre(toolbar, item);
+        CControlBar::FilterToolTipMessage(&msg);
+    }
+    // Right of the last button: on the bar, on no button.
+    RECT Gap()
+    {
+        RECT last = ItemRect(toolbar, PRINT_INDEX + 1);
+        return {last.right + 1, last.top, last.right + 2, last.bottom};
+    }
+    void HoldLeftButton(bool down)
+    {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_LBUTTON] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
     }
 
     CTestApp& app = CTestApp::Get();
@@ -530,29 +537,33 @@ TEST_F(BarsTest, TipTextIsTheSecondPieceOfTheCommandString)
     }
 }
 
-TEST_F(BarsTest, RestingOnPrintShowsItsPromptAndTipUntilThePointerLeaves)
+// Resting on a button (the timers, the real pointer) is driven end to end;
+// here the messages alone.
+TEST_F(BarsTest, PointerOverAButtonMakesItTheTipsTool)
+{
+    Mouse(WM_MOUSEMOVE, ItemRect(toolbar, PRINT_INDEX));
+    CToolTipCtrl* tip = CToolTipCtrl::Current();
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(frame->m_hWnd, GetWindow(tip->m_hWnd, GW_OWNER));
+    TOOLINFOA print = {};
+    print.cbSize = TTTOOLINFOA_V2_SIZE;
+    print.hwnd = toolbar;
+    print.uId = CMD_FILE_PRINT;
+    EXPECT_TRUE(tip->HasTool(print));
+
+    Mouse(WM_MOUSEMOVE, Gap());
+    EXPECT_FALSE(tip->HasTool(print)) << "off the button its tool goes";
+}
+
+TEST_F(BarsTest, HoldingTheLeftButtonOnAButtonShowsItsPromptUntilRelease)
 {
     RECT print = ItemRect(toolbar, PRINT_INDEX);
-    POINT over = ScreenCentre(toolbar, print);
-    SetCursorPos(over.x, over.y);
-    MSG move = {};
-    move.hwnd = toolbar;
-    move.message = WM_MOUSEMOVE;
-    move.lParam = MAKELPARAM((print.left + print.right) / 2, (print.top + print.bottom) / 2);
-    move.pt = over;
-    CControlBar::FilterToolTipMessage(&move);
-
-    EXPECT_TRUE(PumpUntil([&] { return PaneText(status, 0) == "Print the active document"; }));
-    EXPECT_TRUE(PumpUntil([&] {
-        CToolTipCtrl* tip = CToolTipCtrl::Current();
-        return tip && IsWindowVisible(tip->m_hWnd) && WindowText(tip->m_hWnd) == "Print";
-    }));
-
-    RECT client;
-    GetClientRect(Child(WID_CLIENT_PANE), &client);
-    POINT away = ScreenCentre(Child(WID_CLIENT_PANE), client);
-    SetCursorPos(away.x, away.y);
-    EXPECT_TRUE(PumpUntil([&] { return PaneText(status, 0) == "Ready"; }));
+    HoldLeftButton(true);
+    Mouse(WM_LBUTTONDOWN, print);
+    EXPECT_EQ("Print the active document", PaneText(status, 0));
+    HoldLeftButton(false);
+    Mouse(WM_LBUTTONUP, print);
+    EXPECT_EQ("Ready", PaneText(status, 0));
 }
 
 TEST_F(BarsTest, KeysCancelTheFlyByPrompt)
