@@ -15,35 +15,29 @@ public:
     {
         if (!std::getenv("WINEPREFIX"))
             return;
-        std::string base = "/tmp/quillpad-volume-" + std::to_string(GetCurrentProcessId());
-        m_mountPoint = base + ".d";
-        m_marker = base + ".letter";
-        std::string letters = "q r s t u v w x y";
-        RunUnix("rm -f " + m_marker + "\n" +
-                    "mkdir -p " + m_mountPoint + " && mount -t tmpfs -o size=" +
-                    std::to_string(kilobytes) + "k tmpfs " + m_mountPoint + " || { echo - > " +
-                    m_marker + "; exit 0; }\n" +
-                    "for l in " + letters + "; do ln -s " + m_mountPoint +
-                    " \"$WINEPREFIX/dosdevices/$l:\" 2>/dev/null && { echo $l > " + m_marker +
-                    ".part; mv " + m_marker + ".part " + m_marker + "; exit 0; }; done\n" +
-                    "umount " + m_mountPoint + "; echo - > " + m_marker + "\n",
-                m_marker);
-        std::string letter = ReadUnixFile(m_marker);
-        if (!letter.empty() && letter[0] >= 'q' && letter[0] <= 'y')
-            m_root = std::string(1, static_cast<char>(letter[0] - 'a' + 'A')) + ":\\";
+        m_base = "/tmp/quillpad-volume-" + std::to_string(GetCurrentProcessId());
+        // ln -n: an existing letter is a link to a folder, which ln would otherwise enter.
+        RunUnix(Expand("mkdir -p @.d && mount -t tmpfs -o size=" + std::to_string(kilobytes) +
+                       "k tmpfs @.d || { echo - > @.letter; exit 0; }\n"
+                       "for l in q r s t u v w x y; do\n"
+                       "  ln -sn @.d \"$WINEPREFIX/dosdevices/$l:\" 2>/dev/null &&\n"
+                       "    { echo $l > @.part; mv @.part @.letter; exit 0; }\n"
+                       "done\n"
+                       "umount @.d; echo - > @.letter\n"),
+                m_base + ".letter");
+        char letter = ReadUnixFile(m_base + ".letter")[0];
+        if (letter >= 'q' && letter <= 'y')
+            m_root = std::string(1, static_cast<char>(letter - 'a' + 'A')) + ":\\";
     }
     ~SmallVolume()
     {
-        if (m_mountPoint.empty())
+        if (m_base.empty())
             return;
-        std::string done = m_marker + ".gone";
-        std::string link =
-            m_root.empty() ? "" : "\"$WINEPREFIX/dosdevices/" + std::string(1, m_root[0] - 'A' + 'a') + ":\"";
-        RunUnix((link.empty() ? "" : "rm -f " + link + "\n") + "umount -l " + m_mountPoint +
-                    " 2>/dev/null; rmdir " + m_mountPoint + "; rm -f " + m_marker + "; touch " +
-                    done + "\n",
-                done);
-        DeleteFileA(WindowsPath(done).c_str());
+        std::string unlink =
+            Available() ? "rm -f \"$WINEPREFIX/dosdevices/" + std::string(1, m_root[0] - 'A' + 'a') + ":\"\n" : "";
+        RunUnix(Expand(unlink + "umount -l @.d 2>/dev/null; rmdir @.d; rm -f @.letter; touch @.gone\n"),
+                m_base + ".gone");
+        DeleteFileA(WindowsPath(m_base + ".gone").c_str());
     }
     SmallVolume(const SmallVolume&) = delete;
     SmallVolume& operator=(const SmallVolume&) = delete;
@@ -53,6 +47,15 @@ public:
     const std::string& Root() const { return m_root; }
 
 private:
+    // The script with every @ replaced by the Unix base name of this volume's files.
+    std::string Expand(const std::string& script) const
+    {
+        std::string expanded;
+        for (char c : script)
+            expanded += c == '@' ? m_base : std::string(1, c);
+        return expanded;
+    }
+
     static std::string WindowsPath(const std::string& unixPath)
     {
         std::string path = "Z:" + unixPath;
@@ -64,23 +67,23 @@ private:
 
     static std::string ReadUnixFile(const std::string& unixPath)
     {
+        char text[16] = {};
         HANDLE file = CreateFileA(WindowsPath(unixPath).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE)
-            return {};
-        char text[16] = {};
+            return text;
         DWORD read = 0;
         ReadFile(file, text, sizeof(text) - 1, &read, nullptr);
         CloseHandle(file);
         return text;
     }
 
-    // Wine starts Unix programs but cannot wait for them: the script leaves a
-    // file behind when it is done.
-    static void RunUnix(const std::string& script, const std::string& doneMarker)
+    // Wine starts Unix programs but cannot wait for them: the script leaves
+    // doneFile behind when it has finished.
+    static void RunUnix(const std::string& script, const std::string& doneFile)
     {
-        std::string scriptPath = doneMarker + ".sh";
-        HANDLE file = CreateFileA(WindowsPath(scriptPath).c_str(), GENERIC_WRITE, 0, nullptr,
+        const std::string scriptFile = doneFile + ".sh";
+        HANDLE file = CreateFileA(WindowsPath(scriptFile).c_str(), GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return;
@@ -88,7 +91,7 @@ private:
         WriteFile(file, script.data(), static_cast<DWORD>(script.size()), &written, nullptr);
         CloseHandle(file);
 
-        std::string command = "/bin/sh " + scriptPath;
+        std::string command = "/bin/sh " + scriptFile;
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};
@@ -97,15 +100,17 @@ private:
         {
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
-            for (int tries = 0; tries < 200 && GetFileAttributesA(WindowsPath(doneMarker).c_str()) ==
-                                                   INVALID_FILE_ATTRIBUTES;
+            const std::string done = WindowsPath(doneFile);
+            for (int tries = 0; tries < MAX_POLLS && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES;
                  ++tries)
-                Sleep(50);
+                Sleep(POLL_MS);
         }
-        DeleteFileA(WindowsPath(scriptPath).c_str());
+        DeleteFileA(WindowsPath(scriptFile).c_str());
     }
 
-    std::string m_mountPoint;
-    std::string m_marker;
+    static constexpr int POLL_MS = 20;
+    static constexpr int MAX_POLLS = 500; // ten seconds
+
+    std::string m_base;
     std::string m_root;
 };

@@ -126,7 +126,7 @@ TEST_F(FileTest, StatusDescribesTheDirectoryEntry)
     EXPECT_NE(0, status.m_atime);
 
     EXPECT_FALSE(CFile::GetStatus(scratch.Path("missing.txt").c_str(), status));
-    EXPECT_FALSE(CFile::GetStatus("R:\\no such drive\\a.txt", status));
+    EXPECT_FALSE(CFile::GetStatus("B:\\no such drive\\a.txt", status));
     EXPECT_STREQ("", status.m_szFullName);
 }
 

@@ -1,0 +1,407 @@
+// Opening and saving real text files: the bytes on disk, the one message for
+// every failure, and the temporary file that keeps the old text safe.
+
+#include "E2eFixture.h"
+
+#include "tests/support/SmallVolume.h"
+#include "tests/support/TextFiles.h"
+
+#include <algorithm>
+
+namespace e2e {
+namespace {
+
+constexpr UINT kViewId = 0xE900;
+
+// File names added to a folder, and whether a given file was touched.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder)
+        : m_folder(CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+          m_event(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_overlapped.hEvent = m_event;
+        Request();
+    }
+    ~FolderWatch()
+    {
+        CancelIo(m_folder);
+        CloseHandle(m_folder);
+        CloseHandle(m_event);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Reads the changes until one names file; returns the names added meanwhile.
+    std::vector<std::string> AddedUntilChangeOf(const std::string& file)
+    {
+        std::vector<std::string> added;
+        bool touched = false;
+        while (!touched && WaitForSingleObject(m_event, kDefaultTimeout) == WAIT_OBJECT_0) {
+            DWORD size = 0;
+            GetOverlappedResult(m_folder, &m_overlapped, &size, FALSE);
+            for (BYTE* entry = m_buffer; size;) {
+                auto* info = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(entry);
+                std::string name = Narrow(info->FileName, info->FileNameLength / sizeof(WCHAR));
+                if (info->Action == FILE_ACTION_ADDED)
+                    added.push_back(name);
+                touched = touched || lstrcmpiA(name.c_str(), file.c_str()) == 0;
+                if (!info->NextEntryOffset)
+                    break;
+                entry += info->NextEntryOffset;
+            }
+            Request();
+        }
+        EXPECT_TRUE(touched) << file << " did not change";
+        return added;
+    }
+
+private:
+    static std::string Narrow(const WCHAR* text, size_t length)
+    {
+        char name[MAX_PATH] = "";
+        WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), name, MAX_PATH - 1, nullptr, nullptr);
+        return name;
+    }
+    void Request()
+    {
+        ResetEvent(m_event);
+        ReadDirectoryChangesW(m_folder, m_buffer, sizeof(m_buffer), FALSE,
+                              FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                                  FILE_NOTIFY_CHANGE_LAST_WRITE,
+                              nullptr, &m_overlapped, nullptr);
+    }
+
+    HANDLE m_folder;
+    HANDLE m_event;
+    OVERLAPPED m_overlapped = {};
+    alignas(DWORD) BYTE m_buffer[16384] = {};
+};
+
+bool IsTemporaryName(const std::string& name)
+{
+    std::string upper = name;
+    CharUpperA(&upper[0]);
+    return upper.rfind("QPD", 0) == 0 && upper.size() > 4 && upper.substr(upper.size() - 4) == ".TMP";
+}
+
+// The platform's identity of the file: it changes when another file takes its place.
+ULONGLONG FileIdentity(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+class TextFilesTest : public QuillpadTest {
+protected:
+    std::vector<std::string> documentCaptions()
+    {
+        std::vector<std::string> captions;
+        for (HWND window : app.documentWindows())
+            captions.push_back(windowText(window));
+        return captions;
+    }
+    std::string viewText() { return windowText(GetDlgItem(app.activeDocumentWindow(), kViewId)); }
+
+    // A message box of the program, not the file dialog that may still be open under it.
+    DialogInfo waitForMessage()
+    {
+        HWND found = nullptr;
+        app.waitUntil("message box", [&] {
+            for (HWND dialog : app.dialogs())
+                if (GetDlgItem(dialog, kMessageBoxTextId) && !GetDlgItem(dialog, kFileNameId))
+                    found = dialog;
+            return found != nullptr;
+        });
+        return app.readDialog(found);
+    }
+    // The text of the one message that follows, after OK; fails when a second one follows.
+    std::string onlyMessage()
+    {
+        const DialogInfo box = waitForMessage();
+        app.pressButton(box.hwnd, IDOK);
+        app.sync();
+        EXPECT_TRUE(app.dialogs().empty()) << "a second dialog followed \"" << box.text << "\"";
+        return box.text;
+    }
+    void openThroughDialog(const std::string& path)
+    {
+        app.command(CMD_FILE_OPEN);
+        app.answerFileDialog(app.waitForFileDialog().hwnd, path);
+    }
+    void saveAsThroughDialog(const std::string& path)
+    {
+        app.command(CMD_FILE_SAVE_AS);
+        app.answerFileDialog(app.waitForFileDialog().hwnd, path);
+    }
+    void saveAndWait()
+    {
+        app.command(CMD_FILE_SAVE);
+        app.sync();
+    }
+    // Closing asks to save only a modified document; No closes it without saving.
+    bool closeAskedToSave()
+    {
+        app.command(CMD_FILE_CLOSE);
+        app.sync();
+        const std::vector<HWND> open = app.dialogs();
+        if (open.empty())
+            return false;
+        const DialogInfo box = app.readDialog(open.front());
+        EXPECT_EQ(box.text.rfind("Save changes to ", 0), 0u) << box.text;
+        app.pressButton(box.hwnd, IDNO);
+        return true;
+    }
+
+    ScratchDirectory scratch;
+};
+
+class TextSampleSaveTest : public TextFilesTest, public ::testing::WithParamInterface<TextSample> {};
+
+TEST_P(TextSampleSaveTest, OpenThenSaveKeepsEveryByte)
+{
+    const std::string path = scratch.Create("sample.txt", GetParam().bytes);
+    app.start({path});
+    ASSERT_EQ(documentCaptions(), std::vector<std::string>{"sample.txt"});
+
+    saveAndWait();
+
+    EXPECT_TRUE(app.dialogs().empty());
+    EXPECT_TRUE(ReadFileBytes(path) == GetParam().bytes) << "saved " << ReadFileBytes(path).size()
+                                                         << " bytes of " << GetParam().bytes.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, TextSampleSaveTest, ::testing::ValuesIn(TextSamples()),
+                         [](const ::testing::TestParamInfo<TextSample>& info) { return std::string(info.param.name); });
+
+TEST_F(TextFilesTest, EmptyFileOpensAsAnEmptyUnmodifiedDocument)
+{
+    app.start({scratch.Create("empty.txt", "")});
+
+    EXPECT_EQ(documentCaptions(), std::vector<std::string>{"empty.txt"});
+    EXPECT_EQ(viewText(), "");
+    EXPECT_FALSE(closeAskedToSave());
+    EXPECT_TRUE(app.documentWindows().empty());
+}
+
+TEST_F(TextFilesTest, FileOverTheLimitShowsOnlyTooLargeAndOpensNoWindow)
+{
+    const std::string path = scratch.Create("big.txt", PatternText(0x100000));
+    app.start();
+
+    openThroughDialog(path);
+
+    EXPECT_EQ(onlyMessage(), "The file is too large to open.");
+    EXPECT_EQ(documentCaptions(), std::vector<std::string>{"Text1"});
+    app.command(CMD_FILE_NEW);
+    app.sync();
+    EXPECT_EQ(windowText(app.activeDocumentWindow()), "Text2");
+}
+
+struct OpenFailure {
+    const char* name;
+    std::string file;     // in the scratch folder
+    std::string bytes;
+    bool holdOpen;        // another program keeps it open without sharing
+    std::string message;  // %1 stands for the full path
+};
+
+void PrintTo(const OpenFailure& failure, std::ostream* os) { *os << failure.name; }
+
+std::string withPath(std::string message, const std::string& path)
+{
+    const size_t at = message.find("%1");
+    return at == std::string::npos ? message : message.replace(at, 2, path);
+}
+
+class OpenFailureTest : public TextFilesTest, public ::testing::WithParamInterface<OpenFailure> {};
+
+// Files that exist go through the Open dialog; the program keeps running.
+TEST_P(OpenFailureTest, ShowsOneMessageAndOpensNoWindow)
+{
+    const OpenFailure& failure = GetParam();
+    const std::string path = scratch.Create(failure.file, failure.bytes);
+    HANDLE holder = failure.holdOpen ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                                     : INVALID_HANDLE_VALUE;
+    app.start();
+
+    openThroughDialog(path);
+
+    EXPECT_EQ(onlyMessage(), withPath(failure.message, path));
+    EXPECT_EQ(documentCaptions(), std::vector<std::string>{"Text1"});
+    if (holder != INVALID_HANDLE_VALUE)
+        CloseHandle(holder);
+    EXPECT_TRUE(ReadFileBytes(path) == failure.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExistingFiles, OpenFailureTest,
+    ::testing::Values(
+        OpenFailure{"HeldOpenWithoutSharing", "held.txt", "text", true,
+                    "A sharing violation occurred while accessing %1."},
+        OpenFailure{"ContainsAZeroByte", "zero.txt", std::string("before\0after", 12), false,
+                    "Failed to open document."}),
+    [](const ::testing::TestParamInfo<OpenFailure>& info) { return info.param.name; });
+
+struct MissingFile {
+    const char* name;
+    std::string relativePath;  // "" is the scratch folder itself
+    std::string message;
+};
+
+void PrintTo(const MissingFile& missing, std::ostream* os) { *os << missing.name; }
+
+class CommandLineOpenFailureTest : public TextFilesTest, public ::testing::WithParamInterface<MissingFile> {};
+
+// Paths the Open dialog would not return are given on the command line: after
+// the message the program ends.
+TEST_P(CommandLineOpenFailureTest, ShowsOneMessageWithThePath)
+{
+    const std::string& relative = GetParam().relativePath;
+    const std::string path = relative.empty() ? scratch.Folder() : scratch.Path(relative);
+    app.launch({path});
+
+    const DialogInfo box = app.waitForMessageBox();
+    EXPECT_EQ(box.text, withPath(GetParam().message, path));
+    app.pressButton(box.hwnd, IDOK);
+    app.waitForExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CommandLineOpenFailureTest,
+    ::testing::Values(MissingFile{"MissingFile", "missing.txt", "%1 was not found."},
+                      MissingFile{"MissingFolder", "no such folder\\a.txt", "%1 contains an invalid path."},
+                      MissingFile{"FolderOpenedAsAFile", "", "Access to %1 was denied."}),
+    [](const ::testing::TestParamInfo<MissingFile>& info) { return info.param.name; });
+
+struct SaveRedirect {
+    const char* name;
+    bool deleteFile;  // otherwise it is made read-only
+};
+
+class SaveRedirectTest : public TextFilesTest, public ::testing::WithParamInterface<SaveRedirect> {};
+
+TEST_P(SaveRedirectTest, SaveOpensSaveAsInstead)
+{
+    const std::string path = scratch.Create("notes.txt", "text");
+    app.start({path});
+    if (GetParam().deleteFile)
+        DeleteFileA(path.c_str());
+    else
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+
+    app.command(CMD_FILE_SAVE);
+
+    const FileDialogInfo dialog = app.waitForFileDialog();
+    EXPECT_EQ(dialog.caption, "Save As");
+    app.cancelFileDialog(dialog.hwnd);
+    EXPECT_EQ(ReadFileBytes(path), GetParam().deleteFile ? "<missing>" : "text");
+}
+
+INSTANTIATE_TEST_SUITE_P(ChangedSinceOpening, SaveRedirectTest,
+                         ::testing::Values(SaveRedirect{"Deleted", true}, SaveRedirect{"MadeReadOnly", false}),
+                         [](const ::testing::TestParamInfo<SaveRedirect>& info) { return info.param.name; });
+
+TEST_F(TextFilesTest, SaveAsOntoAReadOnlyFileIsDeniedAndChangesNothing)
+{
+    const std::string path = scratch.Create("notes.txt", "text");
+    const std::string locked = scratch.Create("locked.txt", "locked text");
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+    app.start({path});
+    app.typeText("typed ");
+
+    saveAsThroughDialog(locked);
+    const DialogInfo replace = waitForMessage();  // the dialog asks before replacing a file
+    app.pressButton(replace.hwnd, IDYES);
+
+    EXPECT_EQ(onlyMessage(), "Access to " + locked + " was denied.");
+    EXPECT_EQ(documentCaptions(), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(ReadFileBytes(locked), "locked text");
+    EXPECT_EQ(ReadFileBytes(path), "text");
+    EXPECT_TRUE(closeAskedToSave());
+}
+
+TEST_F(TextFilesTest, SaveOverAFileHeldOpenElsewhereIsASharingViolation)
+{
+    const std::string path = scratch.Create("notes.txt", "text");
+    app.start({path});
+    app.typeText("typed ");
+    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+
+    app.command(CMD_FILE_SAVE);
+
+    EXPECT_EQ(onlyMessage(), "A sharing violation occurred while accessing " + path + ".");
+    CloseHandle(holder);
+    EXPECT_EQ(ReadFileBytes(path), "text");
+    EXPECT_EQ(FilesMatching(scratch.Folder(), "*"), std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(closeAskedToSave());
+}
+
+TEST_F(TextFilesTest, SaveOverAnExistingFileGoesThroughATemporaryFileBesideIt)
+{
+    const std::string path = scratch.Create("notes.txt", "old text");
+    const ULONGLONG before = FileIdentity(path);
+    app.start({path});
+    app.typeText("new ");
+    FolderWatch watch(scratch.Folder());
+
+    saveAndWait();
+
+    const std::vector<std::string> added = watch.AddedUntilChangeOf("notes.txt");
+    EXPECT_EQ(std::count_if(added.begin(), added.end(), IsTemporaryName), 1) << ::testing::PrintToString(added);
+    EXPECT_EQ(FilesMatching(scratch.Folder(), "*"), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(ReadFileBytes(path), "new old text");
+    EXPECT_NE(FileIdentity(path), before);
+    EXPECT_FALSE(closeAskedToSave());
+}
+
+class SmallVolumeTest : public TextFilesTest {
+protected:
+    void SetUp() override
+    {
+        TextFilesTest::SetUp();
+        if (!volume.Available())
+            GTEST_SKIP() << "no small volume: mounting a tmpfs needs root";
+    }
+    SmallVolume volume{64};
+};
+
+TEST_F(SmallVolumeTest, FileWithoutTwiceItsSizeFreeIsWrittenInPlace)
+{
+    const std::string path = volume.Root() + "notes.txt";
+    const std::string text = PatternText(40 * 1024);
+    ASSERT_TRUE(WriteFileBytes(path, text));
+    const ULONGLONG before = FileIdentity(path);
+    app.start({path});
+    FolderWatch watch(volume.Root());
+
+    saveAndWait();
+
+    EXPECT_EQ(watch.AddedUntilChangeOf("notes.txt"), std::vector<std::string>{});
+    EXPECT_TRUE(ReadFileBytes(path) == text);
+    EXPECT_EQ(FileIdentity(path), before);
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(SmallVolumeTest, DiskFullWhileWritingIsReportedAndTheNewFileRemoved)
+{
+    const std::string path = scratch.Create("notes.txt", PatternText(100 * 1024));
+    const std::string target = volume.Root() + "copy.txt";
+    app.start({path});
+
+    saveAsThroughDialog(target);
+
+    EXPECT_EQ(onlyMessage(), "Disk full while accessing " + target + ".");
+    EXPECT_EQ(documentCaptions(), std::vector<std::string>{"notes.txt"});
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_FALSE(closeAskedToSave());
+}
+
+}  // namespace
+}  // namespace e2e
