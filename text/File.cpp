@@ -89,6 +89,8 @@ bool CFile::OpenPath(const char* path, UINT flags, CFileException* error)
 {
     path = path ? path : "";
     flags &= ~FM_RAW_MODE;
+    if (IsOpen())
+        CloseHandle(m_hFileHandle); // a reused object must not leak its old handle
     m_bCloseOnDestroy = false;
     m_hFileHandle = FILE_HANDLE_NONE;
     m_fileName = MakeFullPath(path);
