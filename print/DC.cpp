@@ -228,3 +228,10 @@ bool CDC::DPtoLP(RECT* rect) const { return DPtoLP(reinterpret_cast<POINT*>(rect
 bool CDC::DPtoLP(POINT* points, int count) const { return ::DPtoLP(m_hAttribDC, points, count) != FALSE; }
 
 bool CDC::LPtoDP(POINT* points, int count) const { return ::LPtoDP(m_hAttribDC, points, count) != FALSE; }
+
+RECT CDC::PrintableArea() const
+{
+    RECT area = {0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    DPtoLP(&area);
+    return area;
+}

@@ -61,6 +61,8 @@ public:
     bool DPtoLP(RECT* rect) const;
     bool DPtoLP(POINT* points, int count) const;
     bool LPtoDP(POINT* points, int count) const;
+    // (0, 0, HORZRES, VERTRES) in logical units: the printable area of a page.
+    RECT PrintableArea() const;
 
 private:
     bool HasSeparateAttribDC() const { return m_hAttribDC && m_hAttribDC != m_hDC; }
