@@ -1,0 +1,246 @@
+#include "text/TextSearch.h"
+
+#include "text/TextConstants.h"
+
+#include <mbctype.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// Why the first-byte filter agrees with the comparison:
+// 1. The comparison orders two strings as their sort keys (LCMapStringA with
+//    LCMAP_SORTKEY, the same locale, code page and case rule) compare byte by
+//    byte, so strings that compare equal have equal primary weights.
+// 2. A byte that has exactly one primary weight of its own, no special weight,
+//    and keeps that weight at the front of the key of "byte + y" for every y (no
+//    contraction, no reordering), puts that weight first in the key of any
+//    string it begins; the profile below checks this for every byte.
+// 3. So when the candidate's first byte and the find text's first byte both
+//    qualify and their weights differ, the two cannot compare equal. Every other
+//    candidate goes to the comparison itself.
+
+namespace
+{
+struct SortKey
+{
+    std::string primary; // empty also when the platform gave no key
+    bool special = false;
+};
+
+// A key is: primary weights, 1, diacritic, 1, case, 1, extra, 1, special weights, 0.
+SortKey SortKeyOf(const char* text, LCID locale, DWORD flags)
+{
+    BYTE key[SORT_KEY_BUFFER];
+    int size = LCMapStringA(locale, LCMAP_SORTKEY | LOCALE_USE_CP_ACP | flags, text, -1,
+                            reinterpret_cast<char*>(key), sizeof key);
+    SortKey result;
+    int section = 0, i = 0;
+    for (; i < size && key[i] != 0; ++i)
+    {
+        if (key[i] == 1)
+            ++section;
+        else if (section == 0)
+            result.primary.push_back(static_cast<char>(key[i]));
+        else if (section == SORT_KEY_SPECIAL_SECTION)
+            result.special = true;
+    }
+    if (size == 0 || section != SORT_KEY_SPECIAL_SECTION)
+        return {};
+    return result;
+}
+
+// What the sort keys of one locale and case rule say about every single byte.
+class CollationProfile
+{
+public:
+    CollationProfile(LCID locale, DWORD flags) : m_locale(locale)
+    {
+        for (int b = 1; b < 256; ++b)
+        {
+            const char text[2] = {static_cast<char>(b), 0};
+            SortKey key = SortKeyOf(text, locale, flags);
+            m_primary[b] = key.primary;
+            m_ownWeight[b] = key.primary.size() == PRIMARY_WEIGHT_SIZE && !key.special &&
+                             !IsDBCSLeadByte(static_cast<BYTE>(b));
+        }
+        for (int b = 1; b < 256; ++b)
+            m_ownWeight[b] = m_ownWeight[b] && KeepsWeightWhateverFollows(static_cast<BYTE>(b), flags);
+    }
+
+    LCID Locale() const { return m_locale; }
+    bool HasOwnLeadingWeight(BYTE b) const { return b != 0 && m_ownWeight[b]; }
+    const std::string& Primary(BYTE b) const { return m_primary[b]; }
+
+private:
+    bool KeepsWeightWhateverFollows(BYTE b, DWORD flags) const
+    {
+        for (int next = 1; next < 256; ++next)
+        {
+            const char pair[3] = {static_cast<char>(b), static_cast<char>(next), 0};
+            if (SortKeyOf(pair, m_locale, flags).primary.compare(0, PRIMARY_WEIGHT_SIZE,
+                                                                 m_primary[b]) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    LCID m_locale;
+    std::string m_primary[256];
+    bool m_ownWeight[256] = {};
+};
+
+// Learnt once per case rule, again when the thread's locale changes.
+const CollationProfile& ProfileFor(bool matchCase)
+{
+    static std::unique_ptr<CollationProfile> s_profiles[2];
+    std::unique_ptr<CollationProfile>& profile = s_profiles[matchCase ? 1 : 0];
+    LCID locale = GetThreadLocale();
+    if (!profile || profile->Locale() != locale)
+        profile = std::make_unique<CollationProfile>(locale, matchCase ? 0 : NORM_IGNORECASE);
+    return *profile;
+}
+} // namespace
+
+int CompareAsUser(const char* a, const char* b, bool matchCase)
+{
+    return matchCase ? lstrcmpA(a, b) : lstrcmpiA(a, b);
+}
+
+CFirstByteFilter::CFirstByteFilter(BYTE findFirst, bool matchCase)
+{
+    const CollationProfile& profile = ProfileFor(matchCase);
+    const char find[2] = {static_cast<char>(findFirst), 0};
+    bool findDecides = profile.HasOwnLeadingWeight(findFirst);
+    m_mayMatch[0] = true;
+    for (int b = 1; b < 256; ++b)
+    {
+        BYTE first = static_cast<BYTE>(b);
+        const char candidate[2] = {static_cast<char>(b), 0};
+        bool provenApart = findDecides && profile.HasOwnLeadingWeight(first) &&
+                           profile.Primary(first) != profile.Primary(findFirst) &&
+                           CompareAsUser(candidate, find, matchCase) != 0;
+        m_mayMatch[b] = !provenApart;
+    }
+}
+
+// ---- CTextSearch ----
+
+CTextSearch::CTextSearch(const char* text, UINT length, const std::string& find, bool matchCase,
+                         bool doubleByte)
+    : m_text(text), m_length(length), m_find(find), m_bCase(matchCase),
+      m_bDoubleByte(doubleByte), m_filter(find.empty() ? 0 : static_cast<BYTE>(find[0]), matchCase)
+{
+}
+
+std::optional<UINT> CTextSearch::Find(UINT selStart, bool forward, bool selectionIsMatch) const
+{
+    UINT m = FindLength();
+    if (m == 0 || (!forward && selStart == 0))
+        return std::nullopt;
+    UINT pos = selStart;
+    if (!forward)
+        pos = PreviousCharStart(selStart);
+    else if (selectionIsMatch)
+        pos = selStart + CharLength(selStart);
+    if (pos + m > m_length)
+    {
+        if (forward || m_length < m)
+            return std::nullopt;
+        pos = m_bDoubleByte ? CharsBackFromEnd(m) : m_length - m;
+    }
+    return forward ? FindForwardFrom(pos) : FindBackwardFrom(pos);
+}
+
+std::optional<UINT> CTextSearch::FindForwardFrom(UINT pos) const
+{
+    UINT m = FindLength();
+    if (m == 0)
+        return std::nullopt;
+    for (UINT p = pos; p + m <= m_length; p += CharLength(p))
+        if (MatchesAt(p))
+            return p;
+    return std::nullopt;
+}
+
+// Character starts cannot be found walking back through double-byte text, so
+// that walk goes forward from the start and keeps the last match.
+std::optional<UINT> CTextSearch::FindBackwardFrom(UINT pos) const
+{
+    if (!m_bDoubleByte)
+    {
+        for (UINT p = pos + 1; p-- > 0;)
+            if (MatchesAt(p))
+                return p;
+        return std::nullopt;
+    }
+    std::optional<UINT> last;
+    for (UINT p = 0; p <= pos && p + FindLength() <= m_length; p += CharLength(p))
+        if (MatchesAt(p))
+            last = p;
+    return last;
+}
+
+bool CTextSearch::MatchesAt(UINT pos) const
+{
+    if (!m_filter.MayMatch(static_cast<BYTE>(m_text[pos])))
+        return false;
+    if (m_bDoubleByte && m_bCase && FirstCharacterDiffers(pos))
+        return false;
+    m_candidate.assign(m_text + pos, m_find.size());
+    return CompareAsUser(m_candidate.c_str(), m_find.c_str(), m_bCase) == 0;
+}
+
+bool CTextSearch::FirstCharacterDiffers(UINT pos) const
+{
+    bool findLead = m_find.size() > 1 && _ismbblead(static_cast<BYTE>(m_find[0]));
+    UINT size = findLead ? 2 : 1;
+    return CharLength(pos) != size || memcmp(m_text + pos, m_find.data(), size) != 0;
+}
+
+UINT CTextSearch::CharLength(UINT pos) const
+{
+    bool lead = m_bDoubleByte && pos + 1 < m_length && _ismbblead(static_cast<BYTE>(m_text[pos]));
+    return lead ? 2 : 1;
+}
+
+UINT CTextSearch::PreviousCharStart(UINT pos) const
+{
+    if (!m_bDoubleByte)
+        return pos - 1;
+    UINT start = 0;
+    for (UINT p = 0; p < pos; p += CharLength(p))
+        start = p;
+    return start;
+}
+
+// The start of the count-th character before the end, or 0 when the text has fewer.
+UINT CTextSearch::CharsBackFromEnd(UINT count) const
+{
+    std::vector<UINT> recent(count, 0);
+    UINT seen = 0;
+    for (UINT p = 0; p < m_length; p += CharLength(p))
+        recent[seen++ % count] = p;
+    return seen < count ? 0 : recent[seen % count];
+}
+
+std::optional<ReplaceAllResult> BuildReplaceAll(const CTextSearch& search, UINT start,
+                                                const std::string& replacement, UINT limit)
+{
+    UINT m = search.FindLength();
+    ReplaceAllResult result;
+    for (UINT match = start;;)
+    {
+        result.text += replacement;
+        result.end = match + m;
+        std::optional<UINT> next = search.FindForwardFrom(result.end);
+        if (!next)
+            break;
+        result.text.append(search.Text() + result.end, *next - result.end);
+        match = *next;
+    }
+    size_t newLength = search.Length() - (result.end - start) + result.text.size();
+    if (newLength > limit)
+        return std::nullopt;
+    return result;
+}
