@@ -11,7 +11,7 @@
 CArchive::CArchive(CFile* file, UINT mode, UINT bufferSize, void* buffer)
     : m_nMode(mode), m_pFile(file), m_nBufSize(std::max(bufferSize, ARCHIVE_MIN_BUFFER))
 {
-    // A file with a buffer of its own is not offered here, so the archive always buffers.
+    // No file of ours hands out a buffer of its own, so the archive always buffers.
     if (buffer)
         m_lpBufStart = static_cast<BYTE*>(buffer);
     else

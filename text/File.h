@@ -67,8 +67,6 @@ public:
     virtual void Discard();
     virtual void Flush();
     virtual void Close();
-    // Whether the file hands out a buffer of its own instead of being buffered.
-    virtual bool OffersBuffer() const { return false; }
 
     bool IsOpen() const { return m_hFileHandle != FILE_HANDLE_NONE; }
 
