@@ -1,0 +1,674 @@
+#include "print/PreviewDC.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+// Extents are widened below this size before they are scaled, for precision.
+constexpr int PRECISE_EXTENT = 0x4000;
+constexpr int DEFAULT_SCREEN_PPI = 96;
+constexpr int64_t INT64_LIMIT = INT64_MAX;
+
+// Escapes that only ask the printer something; all others would reach the device.
+struct EscapeRange
+{
+    int first;
+    int last;
+};
+constexpr EscapeRange QUERY_ESCAPES[] = {{3, 8},     {12, 14},   {16, 18},    {20, 24},
+                                         {26, 32},   {34, 35},   {256, 259},  {768, 772},
+                                         {4103, 4103}, {4105, 4106}};
+
+bool IsQueryEscape(int escape)
+{
+    for (const EscapeRange& range : QUERY_ESCAPES)
+        if (escape >= range.first && escape <= range.last)
+            return true;
+    return false;
+}
+
+bool IsStockFont(int index)
+{
+    return (index >= OEM_FIXED_FONT && index <= DEVICE_DEFAULT_FONT) ||
+           index == SYSTEM_FIXED_FONT || index == DEFAULT_GUI_FONT;
+}
+
+// Doubles both extents of one axis while both are small, so that scaling keeps precision.
+void WidenForPrecision(LONG& window, LONG& viewport)
+{
+    while (window != 0 && viewport != 0 && std::abs(window) < PRECISE_EXTENT &&
+           std::abs(viewport) < PRECISE_EXTENT)
+    {
+        window *= 2;
+        viewport *= 2;
+    }
+}
+
+// The height of the characters without internal leading, as a font height asks for it.
+int CharacterHeight(const TEXTMETRICA& tm)
+{
+    return tm.tmHeight < 0 ? -tm.tmHeight : tm.tmHeight - tm.tmInternalLeading;
+}
+
+int64_t Magnitude(int64_t v) { return v < 0 ? -v : v; }
+
+int PrinterCharWidth(HDC dc, BYTE byte, const TEXTMETRICA& tm, bool leadByte)
+{
+    int width = 0;
+    if (leadByte || !GetCharWidthA(dc, byte, byte, &width))
+        width = tm.tmAveCharWidth;
+    return width - tm.tmOverhang;
+}
+} // namespace
+
+int ScaleTwice(int a, int b, int c, int d, int e)
+{
+    int64_t numerator = static_cast<int64_t>(b) * c;
+    int64_t denominator = static_cast<int64_t>(d) * e;
+    int64_t factor = a;
+    if (denominator == 0)
+    {
+        bool negative = (numerator < 0) != (factor < 0) && numerator != 0 && factor != 0;
+        return negative ? INT_MIN : INT_MAX;
+    }
+    while (factor != 0 && Magnitude(numerator) > INT64_LIMIT / Magnitude(factor))
+    {
+        if (Magnitude(numerator) > 1 && Magnitude(denominator) > 1)
+        {
+            numerator /= 2;
+            denominator /= 2;
+        }
+        else
+            factor /= 2;
+    }
+    return static_cast<int>((numerator * factor + denominator / 2) / denominator);
+}
+
+int NextTabStop(int x, int stopCount, const int* stops, int origin, int defaultWidth)
+{
+    for (int i = 0; stops && i < stopCount; ++i)
+        if (x - origin < stops[i])
+            return origin + stops[i];
+    if (defaultWidth <= 0)
+        defaultWidth = 1;
+    return origin + defaultWidth * ((x - origin) / defaultWidth + 1);
+}
+
+CPreviewDC::~CPreviewDC()
+{
+    if (m_hDC)
+        ReleaseOutputContext();
+    if (m_hScreenFont)
+        DeleteObject(m_hScreenFont);
+    m_hAttribDC = nullptr;
+}
+
+SIZE CPreviewDC::ScreenPixelsPerInch()
+{
+    static const SIZE s_ppi = [] {
+        SIZE ppi = {DEFAULT_SCREEN_PPI, DEFAULT_SCREEN_PPI};
+        if (HDC screen = GetDC(nullptr))
+        {
+            ppi = {::GetDeviceCaps(screen, LOGPIXELSX), ::GetDeviceCaps(screen, LOGPIXELSY)};
+            ReleaseDC(nullptr, screen);
+        }
+        return ppi;
+    }();
+    return s_ppi;
+}
+
+// ---- attachment ----
+
+void CPreviewDC::SetAttributeContext(HDC printer)
+{
+    m_hAttribDC = printer;
+    DeriveScreenMapping(true);
+    MatchScreenFont();
+    CopyDrawingAttributes();
+}
+
+void CPreviewDC::SetOutputContext(HDC screen)
+{
+    m_nOutputSaveId = ::SaveDC(screen);
+    m_hDC = screen;
+    if (!m_hAttribDC)
+        return;
+    DeriveScreenMapping(false);
+    if (m_hScreenFont)
+        SelectObject(m_hDC, m_hScreenFont);
+    else
+        MatchScreenFont();
+    CopyDrawingAttributes();
+}
+
+void CPreviewDC::ReleaseOutputContext()
+{
+    if (!m_hDC)
+        return;
+    ::RestoreDC(m_hDC, m_nOutputSaveId);
+    m_hDC = nullptr;
+}
+
+void CPreviewDC::SetZoomRatio(int num, int den)
+{
+    m_nZoomNum = num;
+    m_nZoomDen = den;
+    if (!m_hAttribDC)
+        return;
+    DeriveScreenMapping(true);
+    MatchScreenFont();
+}
+
+void CPreviewDC::SetPageOrigin(SIZE origin)
+{
+    m_sizePageOrigin = origin;
+    DeriveScreenOrigin();
+}
+
+void CPreviewDC::ClipToPrintablePage()
+{
+    if (!m_hDC || !m_hAttribDC)
+        return;
+    POINT page = PrinterToScreenPixels(
+        {::GetDeviceCaps(m_hAttribDC, HORZRES), ::GetDeviceCaps(m_hAttribDC, VERTRES)});
+    ::SetMapMode(m_hDC, MM_TEXT);
+    SetWindowOrgEx(m_hDC, 0, 0, nullptr);
+    SetViewportOrgEx(m_hDC, m_sizePageOrigin.cx, m_sizePageOrigin.cy, nullptr);
+    ::IntersectClipRect(m_hDC, -1, -1, page.x + 2, page.y + 2);
+    DeriveScreenMapping(false);
+}
+
+// ---- mapping ----
+
+POINT CPreviewDC::PrinterToScreenPixels(POINT point) const
+{
+    SIZE viewport = {1, 1};
+    SIZE window = {1, 1};
+    if (m_hAttribDC)
+    {
+        GetViewportExtEx(m_hAttribDC, &viewport);
+        GetWindowExtEx(m_hAttribDC, &window);
+    }
+    return {ScaleTwice(point.x, window.cx, m_sizeScreenVpExt.cx, viewport.cx,
+                       m_sizeScreenWinExt.cx),
+            ScaleTwice(point.y, window.cy, m_sizeScreenVpExt.cy, viewport.cy,
+                       m_sizeScreenWinExt.cy)};
+}
+
+void CPreviewDC::DeriveScreenMapping(bool recompute)
+{
+    if (recompute && m_hAttribDC)
+    {
+        GetViewportExtEx(m_hAttribDC, &m_sizeScreenVpExt);
+        GetWindowExtEx(m_hAttribDC, &m_sizeScreenWinExt);
+        WidenForPrecision(m_sizeScreenWinExt.cx, m_sizeScreenVpExt.cx);
+        WidenForPrecision(m_sizeScreenWinExt.cy, m_sizeScreenVpExt.cy);
+        SIZE screen = ScreenPixelsPerInch();
+        m_sizeScreenVpExt.cx = ScaleTwice(m_sizeScreenVpExt.cx, m_nZoomNum, screen.cx, m_nZoomDen,
+                                          ::GetDeviceCaps(m_hAttribDC, LOGPIXELSX));
+        m_sizeScreenVpExt.cy = ScaleTwice(m_sizeScreenVpExt.cy, m_nZoomNum, screen.cy, m_nZoomDen,
+                                          ::GetDeviceCaps(m_hAttribDC, LOGPIXELSY));
+    }
+    if (!m_hDC)
+        return;
+    ::SetMapMode(m_hDC, MM_ANISOTROPIC);
+    SetWindowExtEx(m_hDC, m_sizeScreenWinExt.cx, m_sizeScreenWinExt.cy, nullptr);
+    SetViewportExtEx(m_hDC, m_sizeScreenVpExt.cx, m_sizeScreenVpExt.cy, nullptr);
+    DeriveScreenOrigin();
+}
+
+void CPreviewDC::DeriveScreenOrigin()
+{
+    if (!m_hDC || !m_hAttribDC)
+        return;
+    POINT origin;
+    GetViewportOrgEx(m_hAttribDC, &origin);
+    POINT screen = PrinterToScreenPixels(origin);
+    SetViewportOrgEx(m_hDC, screen.x + m_sizePageOrigin.cx, screen.y + m_sizePageOrigin.cy,
+                     nullptr);
+    GetWindowOrgEx(m_hAttribDC, &origin);
+    SetWindowOrgEx(m_hDC, origin.x, origin.y, nullptr);
+}
+
+// ---- fonts and attributes ----
+
+void CPreviewDC::MatchScreenFont()
+{
+    if (!m_hAttribDC)
+        return;
+    if (!m_hAttribFont)
+    {
+        // A printer context starts with its device's default font. Wine's printer
+        // driver gives each context a font of its own there, while its stock
+        // device font is the screen's system font: the font already selected is
+        // the one a print job uses.
+        if (auto current = static_cast<HFONT>(::GetCurrentObject(m_hAttribDC, OBJ_FONT)))
+            m_hAttribFont = current;
+        else
+        {
+            SelectStockObject(DEVICE_DEFAULT_FONT);
+            return;
+        }
+    }
+    if (!m_hDC)
+        return;
+    HFONT font = CreateMatchingScreenFont();
+    if (!font)
+        return;
+    if (m_hScreenFont)
+        DeleteObject(m_hScreenFont);
+    m_hScreenFont = font;
+}
+
+HFONT CPreviewDC::CreateMatchingScreenFont()
+{
+    LOGFONTA logFont;
+    TEXTMETRICA printerMetrics;
+    if (!GetObjectA(m_hAttribFont, sizeof(logFont), &logFont) ||
+        !::GetTextMetricsA(m_hAttribDC, &printerMetrics))
+        return nullptr;
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(m_hAttribDC, LF_FACESIZE, face);
+    lstrcpynA(logFont.lfFaceName, face, LF_FACESIZE);
+    logFont.lfHeight = -CharacterHeight(printerMetrics);
+    logFont.lfWidth = 0;
+    logFont.lfWeight = printerMetrics.tmWeight;
+    logFont.lfItalic = printerMetrics.tmItalic;
+    logFont.lfUnderline = printerMetrics.tmUnderlined;
+    logFont.lfStrikeOut = printerMetrics.tmStruckOut;
+    logFont.lfCharSet = printerMetrics.tmCharSet;
+    logFont.lfPitchAndFamily = printerMetrics.tmPitchAndFamily;
+    HFONT font = CreateFontIndirectA(&logFont);
+    if (!font)
+        return nullptr;
+    SelectObject(m_hDC, font);
+
+    // A face that only comes in fixed sizes may come out taller than asked for;
+    // then any face the platform finds for that height is closer to the paper.
+    TEXTMETRICA screenMetrics;
+    SIZE viewport, window;
+    ::GetTextMetricsA(m_hDC, &screenMetrics);
+    GetViewportExtEx(m_hDC, &viewport);
+    GetWindowExtEx(m_hDC, &window);
+    int scaleNum = std::abs(viewport.cy);
+    int scaleDen = std::abs(window.cy);
+    int desired = MulDiv(-logFont.lfHeight, scaleNum, scaleDen);
+    int actual = MulDiv(CharacterHeight(screenMetrics), scaleNum, scaleDen);
+    if (desired >= actual)
+        return font;
+    logFont.lfFaceName[0] = '\0';
+    bool decorative = (logFont.lfPitchAndFamily & 0xF0) == FF_DECORATIVE;
+    logFont.lfPitchAndFamily = decorative ? FF_DECORATIVE : 0;
+    HFONT closer = CreateFontIndirectA(&logFont);
+    if (!closer)
+        return font;
+    SelectObject(m_hDC, closer);
+    DeleteObject(font);
+    return closer;
+}
+
+void CPreviewDC::CopyDrawingAttributes()
+{
+    if (!m_hDC || !m_hAttribDC)
+        return;
+    HGDIOBJ pen = SelectObject(m_hAttribDC, GetStockObject(BLACK_PEN));
+    SelectObject(m_hAttribDC, pen);
+    SelectObject(m_hDC, pen);
+    HGDIOBJ brush = SelectObject(m_hAttribDC, GetStockObject(BLACK_BRUSH));
+    SelectObject(m_hAttribDC, brush);
+    SelectObject(m_hDC, brush);
+    SetROP2(m_hDC, GetROP2(m_hAttribDC));
+    ::SetBkMode(m_hDC, GetBkMode(m_hAttribDC));
+    SetTextAlign(m_hDC, GetTextAlign(m_hAttribDC));
+    SetPolyFillMode(m_hDC, GetPolyFillMode(m_hAttribDC));
+    SetStretchBltMode(m_hDC, GetStretchBltMode(m_hAttribDC));
+    SetTextColor(GetTextColor(m_hAttribDC));
+    SetBkColor(GetBkColor(m_hAttribDC));
+}
+
+HFONT CPreviewDC::SelectFont(HFONT font)
+{
+    if (!m_hAttribDC)
+        return nullptr;
+    auto previous = static_cast<HFONT>(SelectObject(m_hAttribDC, font));
+    if (!previous)
+        return nullptr;
+    if (font != m_hAttribFont)
+    {
+        m_hAttribFont = font;
+        MatchScreenFont();
+    }
+    return previous;
+}
+
+HGDIOBJ CPreviewDC::SelectStockObject(int index)
+{
+    if (IsStockFont(index))
+        return SelectFont(static_cast<HFONT>(GetStockObject(index)));
+    HGDIOBJ object = GetStockObject(index);
+    if (!object)
+        return nullptr;
+    if (m_hDC)
+        SelectObject(m_hDC, object);
+    return m_hAttribDC ? SelectObject(m_hAttribDC, object) : nullptr;
+}
+
+// The screen shows the colour the printer would really produce.
+COLORREF CPreviewDC::SetBkColor(COLORREF colour)
+{
+    if (!m_hAttribDC)
+        return CLR_INVALID;
+    if (m_hDC)
+        ::SetBkColor(m_hDC, GetNearestColor(m_hAttribDC, colour));
+    return ::SetBkColor(m_hAttribDC, colour);
+}
+
+COLORREF CPreviewDC::SetTextColor(COLORREF colour)
+{
+    if (!m_hAttribDC)
+        return CLR_INVALID;
+    if (m_hDC)
+        ::SetTextColor(m_hDC, GetNearestColor(m_hAttribDC, colour));
+    return ::SetTextColor(m_hAttribDC, colour);
+}
+
+// ---- saved states ----
+
+int CPreviewDC::SaveDC()
+{
+    if (!m_hAttribDC)
+        return 0;
+    int printerId = ::SaveDC(m_hAttribDC);
+    if (!m_hDC)
+    {
+        m_nSaveIdDelta = NO_SCREEN_SAVE;
+        return printerId;
+    }
+    // The screen font is ours to delete: it must not live on in a saved state.
+    SelectObject(m_hDC, GetStockObject(SYSTEM_FONT));
+    int screenId = ::SaveDC(m_hDC);
+    m_nSaveIdDelta = screenId - printerId;
+    if (m_hScreenFont)
+        SelectObject(m_hDC, m_hScreenFont);
+    return printerId;
+}
+
+bool CPreviewDC::RestoreDC(int savedId)
+{
+    if (!m_hAttribDC || !::RestoreDC(m_hAttribDC, savedId))
+        return false;
+    m_hAttribFont = static_cast<HFONT>(::GetCurrentObject(m_hAttribDC, OBJ_FONT));
+    if (m_nSaveIdDelta != NO_SCREEN_SAVE && m_hDC)
+    {
+        ::RestoreDC(m_hDC, savedId == -1 ? -1 : savedId + m_nSaveIdDelta);
+        MatchScreenFont();
+    }
+    return true;
+}
+
+// ---- mapping setters: the printer takes them, the screen follows ----
+
+int CPreviewDC::SetMapMode(int mode)
+{
+    if (!m_hAttribDC)
+        return 0;
+    int previous = ::SetMapMode(m_hAttribDC, mode);
+    DeriveScreenMapping(true);
+    return previous;
+}
+
+POINT CPreviewDC::SetViewportOrg(int x, int y)
+{
+    POINT previous = {};
+    if (!m_hAttribDC)
+        return previous;
+    SetViewportOrgEx(m_hAttribDC, x, y, &previous);
+    DeriveScreenOrigin();
+    return previous;
+}
+
+POINT CPreviewDC::OffsetViewportOrg(int dx, int dy)
+{
+    POINT previous = {};
+    if (!m_hAttribDC)
+        return previous;
+    OffsetViewportOrgEx(m_hAttribDC, dx, dy, &previous);
+    DeriveScreenOrigin();
+    return previous;
+}
+
+SIZE CPreviewDC::SetViewportExt(int cx, int cy)
+{
+    SIZE previous = {};
+    if (!m_hAttribDC)
+        return previous;
+    SetViewportExtEx(m_hAttribDC, cx, cy, &previous);
+    DeriveScreenMapping(true);
+    return previous;
+}
+
+SIZE CPreviewDC::ScaleViewportExt(int xNum, int xDen, int yNum, int yDen)
+{
+    SIZE previous = {};
+    if (!m_hAttribDC)
+        return previous;
+    ScaleViewportExtEx(m_hAttribDC, xNum, xDen, yNum, yDen, &previous);
+    DeriveScreenMapping(true);
+    return previous;
+}
+
+SIZE CPreviewDC::SetWindowExt(int cx, int cy)
+{
+    SIZE previous = {};
+    if (!m_hAttribDC)
+        return previous;
+    SetWindowExtEx(m_hAttribDC, cx, cy, &previous);
+    DeriveScreenMapping(true);
+    return previous;
+}
+
+SIZE CPreviewDC::ScaleWindowExt(int xNum, int xDen, int yNum, int yDen)
+{
+    SIZE previous = {};
+    if (!m_hAttribDC)
+        return previous;
+    ScaleWindowExtEx(m_hAttribDC, xNum, xDen, yNum, yDen, &previous);
+    DeriveScreenMapping(true);
+    return previous;
+}
+
+// ---- text ----
+
+PlacedText CPreviewDC::PlaceCharacters(int& x, const char* text, int& count, bool tabbed,
+                                       int tabCount, const int* tabStops, int tabOrigin,
+                                       char* bytes, int* advances)
+{
+    PlacedText placed;
+    TEXTMETRICA printer = {};
+    TEXTMETRICA screen = {};
+    ::GetTextMetricsA(m_hAttribDC, &printer);
+    ::GetTextMetricsA(m_hDC, &screen);
+    SIZE extentOfA = {};
+    GetTextExtentPoint32A(m_hAttribDC, "A", 1, &extentOfA);
+    placed.height = extentOfA.cy;
+    UINT align = GetTextAlign(m_hAttribDC);
+    if (align & TA_UPDATECP)
+    {
+        POINT current;
+        GetCurrentPositionEx(m_hDC, &current);
+        x = current.x;
+    }
+    int defaultTab = 0;
+    if (tabbed)
+        defaultTab = tabCount == 1 && tabStops
+                         ? tabStops[0]
+                         : LOWORD(::GetTabbedTextExtentA(m_hAttribDC, "\t", 1, 0, nullptr));
+
+    const int startX = x;
+    int runningX = x;  // printer position after the last emitted character
+    int segmentX = x;  // printer position where the current segment starts
+    int segmentStart = 0;
+    int emitted = 0;
+    int leadIn = 0;    // space before the first emitted character
+    for (int i = 0; i < count; ++i)
+    {
+        auto byte = static_cast<BYTE>(text[i]);
+        bool isTab = tabbed && byte == '\t';
+        if (byte == printer.tmBreakChar || isTab)
+        {
+            // A break re-anchors the run on the printer's own measure of the segment.
+            SIZE extent = {};
+            GetTextExtentPoint32A(m_hAttribDC, text + segmentStart, i - segmentStart + (isTab ? 0 : 1),
+                                  &extent);
+            int target = segmentX + extent.cx - printer.tmOverhang;
+            if (isTab)
+                target = NextTabStop(target, tabCount, tabStops, tabOrigin, defaultTab);
+            (emitted > 0 ? advances[emitted - 1] : leadIn) += target - runningX;
+            runningX = segmentX = target;
+            segmentStart = i + 1;
+            continue;
+        }
+        bool leadByte = IsDBCSLeadByte(byte) && i + 1 < count;
+        int printerWidth = PrinterCharWidth(m_hAttribDC, byte, printer, leadByte);
+        int screenWidth = PrinterCharWidth(m_hDC, byte, screen, leadByte);
+        int units = leadByte ? 2 : 1;
+        for (int k = 0; k < units; ++k)
+        {
+            bytes[emitted] = text[i + k];
+            advances[emitted] = printerWidth;
+            runningX += printerWidth;
+            ++emitted;
+        }
+        // Centre the screen glyph in its printer cell.
+        int first = emitted - units;
+        if (first > 0)
+        {
+            int shift = (printerWidth - screenWidth) / 2;
+            advances[first] -= shift;
+            advances[first - 1] += shift;
+        }
+        i += units - 1;
+    }
+
+    UINT horizontal = align & (TA_LEFT | TA_CENTER | TA_RIGHT);
+    if (horizontal == TA_CENTER)
+        x += leadIn / 2;
+    else if (horizontal == TA_RIGHT)
+        placed.rightAdjust = leadIn;
+    else
+        x += leadIn;
+    if (align & TA_UPDATECP)
+    {
+        POINT current;
+        GetCurrentPositionEx(m_hDC, &current);
+        MoveToEx(m_hDC, x, current.y, nullptr);
+    }
+    placed.width = runningX - startX;
+    count = emitted;
+    return placed;
+}
+
+void CPreviewDC::ApplyRightAdjust(int rightAdjust)
+{
+    if (!rightAdjust || !(GetTextAlign(m_hAttribDC) & TA_UPDATECP))
+        return;
+    POINT current;
+    GetCurrentPositionEx(m_hDC, &current);
+    MoveToEx(m_hDC, current.x - rightAdjust, current.y, nullptr);
+}
+
+bool CPreviewDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text,
+                            UINT count, const int* advances)
+{
+    if (!m_hDC || !m_hAttribDC)
+        return false;
+    if (advances)
+        return ::ExtTextOutA(m_hDC, x, y, options, rect, text, count, advances) != FALSE;
+    if (count == 0)
+        return true;
+    if (!text || count > static_cast<UINT>(INT_MAX))
+        return false;
+    try
+    {
+        std::vector<char> bytes(count);
+        std::vector<int> placedAdvances(count);
+        int placedCount = static_cast<int>(count);
+        PlacedText placed = PlaceCharacters(x, text, placedCount, false, 0, nullptr, 0,
+                                            bytes.data(), placedAdvances.data());
+        bool drawn = ::ExtTextOutA(m_hDC, x, y, options, rect, bytes.data(),
+                                 static_cast<UINT>(placedCount), placedAdvances.data()) != FALSE;
+        ApplyRightAdjust(placed.rightAdjust);
+        return drawn;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool CPreviewDC::TextOut(int x, int y, const char* text, int count)
+{
+    if (count < 0)
+        return false;
+    return ExtTextOut(x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+SIZE CPreviewDC::TabbedTextOut(int x, int y, const char* text, int count, int tabCount,
+                               const int* tabStops, int tabOrigin)
+{
+    SIZE size = {0, 0};
+    if (count <= 0 || !text || !m_hDC || !m_hAttribDC)
+        return size;
+    try
+    {
+        std::vector<char> bytes(static_cast<size_t>(count));
+        std::vector<int> advances(static_cast<size_t>(count));
+        int placedCount = count;
+        PlacedText placed = PlaceCharacters(x, text, placedCount, true, tabCount, tabStops,
+                                            tabOrigin, bytes.data(), advances.data());
+        ::ExtTextOutA(m_hDC, x, y, 0, nullptr, bytes.data(), static_cast<UINT>(placedCount),
+                    advances.data());
+        ApplyRightAdjust(placed.rightAdjust);
+        size = {placed.width, placed.height};
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    return size;
+}
+
+int CPreviewDC::DrawText(const char* text, int count, RECT* rect, UINT format)
+{
+    if (!m_hDC)
+        return 0;
+    int height = ::DrawTextA(m_hDC, text, count, rect, format);
+    if (m_hAttribDC)
+    {
+        POINT current;
+        GetCurrentPositionEx(m_hDC, &current);
+        MoveToEx(m_hAttribDC, current.x, current.y, nullptr);
+    }
+    return height;
+}
+
+bool CPreviewDC::GrayString(HBRUSH, const char* text, int count, int x, int y, int, int)
+{
+    if (!text)
+        return false;
+    if (count <= 0)
+        count = lstrlenA(text);
+    return TextOut(x, y, text, count);
+}
+
+// Nothing may reach the printer from a preview: only questions pass.
+int CPreviewDC::Escape(int escape, int inputSize, const char* input, void* output)
+{
+    if (!m_hAttribDC || !IsQueryEscape(escape))
+        return 0;
+    return ::Escape(m_hAttribDC, escape, inputSize, input, output);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <windows.h>
+
+#include "print/DC.h"
+
+// Scales a * b * c / (d * e) with 64-bit products and rounding; a zero divisor
+// gives the largest value of the numerator's sign.
+int ScaleTwice(int a, int b, int c, int d, int e);
+
+// Next tab position after x: the first stop beyond it, else a multiple of the
+// default width, all measured from origin.
+int NextTabStop(int x, int stopCount, const int* stops, int origin, int defaultWidth);
+
+// Where a run of text lands: the bytes to draw with one advance each.
+struct PlacedText
+{
+    int width = 0;       // printer width of the run
+    int height = 0;      // printer height of "A"
+    int rightAdjust = 0; // lead-in a right-aligned run leaves to its caller
+};
+
+// The surface a preview hands to a view's printing hooks in place of a
+// printer context. Every query goes to the printer (m_hAttribDC); drawing goes
+// to the screen (m_hDC), re-mapped at the current zoom, and text is placed
+// character by character where it would stand on paper.
+class CPreviewDC : public CDC
+{
+public:
+    CPreviewDC() = default;
+    ~CPreviewDC() override;
+
+    int m_nZoomNum = 1;
+    int m_nZoomDen = 1;
+    int m_nOutputSaveId = 0;
+    int m_nSaveIdDelta = NO_SCREEN_SAVE;
+    SIZE m_sizePageOrigin = {8, 8};
+    HFONT m_hScreenFont = nullptr;
+    HFONT m_hAttribFont = nullptr;
+    SIZE m_sizeScreenWinExt = {1, 1};
+    SIZE m_sizeScreenVpExt = {1, 1};
+
+    // The screen's resolution, read once from the display.
+    static SIZE ScreenPixelsPerInch();
+
+    void SetAttributeContext(HDC printer);
+    void SetOutputContext(HDC screen);
+    void ReleaseOutputContext();
+    void SetZoomRatio(int num, int den);
+    void SetPageOrigin(SIZE origin);
+    void ClipToPrintablePage();
+    POINT PrinterToScreenPixels(POINT point) const;
+
+    // Places count bytes of text starting at printer position x; fills bytes and
+    // advances (count entries each) and sets count to the number emitted.
+    PlacedText PlaceCharacters(int& x, const char* text, int& count, bool tabbed, int tabCount,
+                               const int* tabStops, int tabOrigin, char* bytes, int* advances);
+
+    int SaveDC() override;
+    bool RestoreDC(int savedId) override;
+    HFONT SelectFont(HFONT font) override;
+    HGDIOBJ SelectStockObject(int index) override;
+    COLORREF SetBkColor(COLORREF colour) override;
+    COLORREF SetTextColor(COLORREF colour) override;
+    int SetMapMode(int mode) override;
+    POINT SetViewportOrg(int x, int y) override;
+    POINT OffsetViewportOrg(int dx, int dy) override;
+    SIZE SetViewportExt(int cx, int cy) override;
+    SIZE ScaleViewportExt(int xNum, int xDen, int yNum, int yDen) override;
+    SIZE SetWindowExt(int cx, int cy) override;
+    SIZE ScaleWindowExt(int xNum, int xDen, int yNum, int yDen) override;
+    bool TextOut(int x, int y, const char* text, int count) override;
+    bool ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
+                    const int* advances) override;
+    SIZE TabbedTextOut(int x, int y, const char* text, int count, int tabCount, const int* tabStops,
+                       int tabOrigin) override;
+    int DrawText(const char* text, int count, RECT* rect, UINT format) override;
+    bool GrayString(HBRUSH brush, const char* text, int count, int x, int y, int width,
+                    int height) override;
+    int Escape(int escape, int inputSize, const char* input, void* output) override;
+
+    // Marks m_nSaveIdDelta while no screen context took part in the last save.
+    static constexpr int NO_SCREEN_SAVE = 0x7FFF;
+
+private:
+    void DeriveScreenMapping(bool recompute);
+    void DeriveScreenOrigin();
+    void MatchScreenFont();
+    void CopyDrawingAttributes();
+    // A screen font for the printer's current font; null when none can be made.
+    HFONT CreateMatchingScreenFont();
+    // Moves the screen's current position left by a right-aligned run's lead-in.
+    void ApplyRightAdjust(int rightAdjust);
+};
