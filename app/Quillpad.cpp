@@ -5,6 +5,7 @@
 #include "doc/DocManager.h"
 #include "doc/MultiDocTemplate.h"
 #include "doc/QuillpadDoc.h"
+#include "print/PrinterSelection.h"
 #include "res/Resource.h"
 #include "text/QuillpadView.h"
 #include "ui/ChildFrm.h"
@@ -14,7 +15,8 @@ DEFINE_CLASS_INFO(CQuillpadApp, CWinApp)
 DEFINE_DISPATCH_TABLE(CQuillpadApp, CWinApp,
                       OnCommand<&CQuillpadApp::OnAppAbout>(CMD_APP_ABOUT),
                       OnCommand<&CQuillpadApp::OnFileNew>(CMD_FILE_NEW),
-                      OnCommand<&CQuillpadApp::OnFileOpen>(CMD_FILE_OPEN))
+                      OnCommand<&CQuillpadApp::OnFileOpen>(CMD_FILE_OPEN),
+                      OnCommand<&CQuillpadApp::OnPrintSetupCommand>(CMD_FILE_PRINT_SETUP))
 
 namespace
 {
@@ -62,3 +64,5 @@ void CQuillpadApp::OnFileOpen()
     if (m_pDocumentManager)
         m_pDocumentManager->OnCmdFileOpen();
 }
+
+void CQuillpadApp::OnPrintSetupCommand() { CPrinterSelection(*this).RunPrintSetup(); }

@@ -15,4 +15,5 @@ protected:
     void OnAppAbout();
     void OnFileNew();
     void OnFileOpen();
+    void OnPrintSetupCommand();
 };

@@ -8,6 +8,7 @@
 #include "doc/Exception.h"
 #include "doc/PathRules.h"
 #include "doc/RecentFileList.h"
+#include "print/PrinterBlocks.h"
 #include "res/Resource.h"
 #include "ui/CmdUI.h"
 #include "ui/ControlBar.h"
@@ -103,10 +104,8 @@ CWinApp::~CWinApp()
 {
     delete m_pDocumentManager;
     delete m_pRecentFiles;
-    if (m_hDevMode)
-        GlobalFree(m_hDevMode);
-    if (m_hDevNames)
-        GlobalFree(m_hDevNames);
+    FreeGlobalBlock(m_hDevMode);
+    FreeGlobalBlock(m_hDevNames);
     if (m_atomAppName)
         GlobalDeleteAtom(m_atomAppName);
     if (m_atomTopic)

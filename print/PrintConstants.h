@@ -10,6 +10,14 @@ constexpr UINT FIRST_PAGE = 1;
 // Print dialog of a job: all pages, copies from the device mode, no selection.
 constexpr DWORD PRINT_JOB_DIALOG_FLAGS = PD_USEDEVMODECOPIES | PD_NOSELECTION;
 
+// Print Setup and the default-printer queries: all pages, copies from the device
+// mode, no page numbers, print-to-file hidden, no selection.
+constexpr DWORD PRINT_SETUP_DIALOG_FLAGS =
+    PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION;
+
+// The print dialog's "Setup..." button, which opens the nested setup dialog.
+constexpr int PRINT_SETUP_BUTTON_ID = 1024;
+
 // The spooler takes document names of at most this many characters.
 constexpr size_t MAX_JOB_NAME = 31;
 constexpr int FILE_TITLE_BUFFER = 260;

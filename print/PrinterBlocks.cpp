@@ -1,0 +1,68 @@
+#include "print/PrinterBlocks.h"
+
+#include "print/GlobalBlockLock.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace
+{
+// The zero-terminated name at offset, or none when it does not end inside the block.
+std::optional<std::string> NameAt(const char* base, SIZE_T size, WORD offset)
+{
+    if (offset < sizeof(DEVNAMES) || offset >= size)
+        return std::nullopt;
+    const char* start = base + offset;
+    const void* end = memchr(start, '\0', size - offset);
+    if (!end)
+        return std::nullopt;
+    return std::string(start, static_cast<const char*>(end));
+}
+
+// The device mode in the block when the block holds all of it, else null (the
+// driver's defaults are used then).
+const DEVMODEA* WholeDeviceMode(const CGlobalBlockLock& lock)
+{
+    const auto* mode = static_cast<const DEVMODEA*>(lock.Data());
+    constexpr SIZE_T HEADER_END = offsetof(DEVMODEA, dmDriverExtra) + sizeof(WORD);
+    if (!mode || lock.Size() < HEADER_END)
+        return nullptr;
+    return SIZE_T{mode->dmSize} + mode->dmDriverExtra <= lock.Size() ? mode : nullptr;
+}
+} // namespace
+
+std::optional<DeviceNames> ReadDeviceNames(HGLOBAL devNames)
+{
+    CGlobalBlockLock lock(devNames);
+    SIZE_T size = lock.Size();
+    if (size < sizeof(DEVNAMES))
+        return std::nullopt;
+    const auto* base = static_cast<const char*>(lock.Data());
+    DEVNAMES header;
+    memcpy(&header, base, sizeof(header));
+    std::optional<std::string> driver = NameAt(base, size, header.wDriverOffset);
+    std::optional<std::string> device = NameAt(base, size, header.wDeviceOffset);
+    std::optional<std::string> port = NameAt(base, size, header.wOutputOffset);
+    if (!driver || !device || !port)
+        return std::nullopt;
+    return DeviceNames{*driver, *device, *port, (header.wDefault & DN_DEFAULTPRN) != 0};
+}
+
+HDC CreateDeviceContextFromHandles(HGLOBAL devNames, HGLOBAL devMode)
+{
+    std::optional<DeviceNames> names = ReadDeviceNames(devNames);
+    if (!names)
+        return nullptr;
+    CGlobalBlockLock mode(devMode);
+    return CreateDCA(names->driver.c_str(), names->device.c_str(), names->port.c_str(),
+                     WholeDeviceMode(mode));
+}
+
+void FreeGlobalBlock(HGLOBAL block)
+{
+    if (!block)
+        return;
+    for (UINT locks = GlobalFlags(block) & GMEM_LOCKCOUNT; locks > 0; --locks)
+        GlobalUnlock(block);
+    GlobalFree(block);
+}

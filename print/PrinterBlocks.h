@@ -1,0 +1,28 @@
+#pragma once
+// The two blocks of a printer selection: reading the device names, making a
+// printer context from them, and releasing them.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+struct DeviceNames
+{
+    std::string driver;
+    std::string device;
+    std::string port;
+    bool isDefault = false; // DN_DEFAULTPRN: the system's default printer
+};
+
+// The names of a device-names block; none for a null block, one that cannot be
+// locked, or one whose offsets or names do not lie inside it.
+std::optional<DeviceNames> ReadDeviceNames(HGLOBAL devNames);
+
+// A context for the printer the names block names, with the device mode if one is
+// given (and whole); null when there are no usable names or the platform refuses.
+HDC CreateDeviceContextFromHandles(HGLOBAL devNames, HGLOBAL devMode);
+
+// Frees a block of a printer selection, dropping every lock left on it first.
+// A null block is ignored.
+void FreeGlobalBlock(HGLOBAL block);
