@@ -403,5 +403,22 @@ TEST_F(SmallVolumeTest, DiskFullWhileWritingIsReportedAndTheNewFileRemoved)
     EXPECT_FALSE(closeAskedToSave());
 }
 
+TEST_F(SmallVolumeTest, FailedSaveAsOverAnExistingFileKeepsThatFile)
+{
+    const std::string path = scratch.Create("notes.txt", PatternText(100 * 1024));
+    const std::string target = volume.Root() + "old.txt";
+    ASSERT_TRUE(WriteFileBytes(target, "old text"));
+    app.start({path});
+
+    saveAsThroughDialog(target);
+    const DialogInfo replace = waitForMessage();  // the dialog asks before replacing a file
+    app.pressButton(replace.hwnd, IDYES);
+
+    EXPECT_EQ(onlyMessage(), "Disk full while accessing " + target + ".");
+    EXPECT_EQ(ReadFileBytes(target), "old text");
+    EXPECT_EQ(FilesMatching(volume.Root(), "*"), std::vector<std::string>{"old.txt"});
+    DeleteFileA(target.c_str());
+}
+
 }  // namespace
 }  // namespace e2e
