@@ -359,10 +359,9 @@ LRESULT CControlBar::OnNcPaint(WPARAM, LPARAM)
 
 DWORD CControlBar::RepaintedBorders() const { return m_dwBarStyle & BAR_BORDER_ANY; }
 
-LRESULT CControlBar::OnWindowPosChanging(WPARAM wParam, LPARAM lParam)
+LRESULT CControlBar::OnWindowPosChanging(WPARAM, LPARAM lParam)
 {
-    // Bypass the control: some redraw badly when asked about moves.
-    LRESULT result = DefWindowProcA(m_hWnd, WM_WINDOWPOSCHANGING, wParam, lParam);
+    LRESULT result = Default();
     auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
     if (!pos || (pos->flags & SWP_NOSIZE))
         return result;

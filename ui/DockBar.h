@@ -22,7 +22,6 @@ public:
     bool Create(CFrameWnd* frame, DWORD alignment, UINT id);
     void Dock(CControlBar* bar);
     void Undock(CControlBar* bar);
-    const std::vector<CControlBar*>& DockedBars() const { return m_bars; }
 
     SIZE PreferredSize(bool stretch, bool horizontal) override;
     void UpdateItems(CFrameWnd*, bool) override {}
