@@ -20,7 +20,7 @@ constexpr int PRINT_SETUP_BUTTON_ID = 1024;
 
 // The spooler takes document names of at most this many characters.
 constexpr size_t MAX_JOB_NAME = 31;
-constexpr int FILE_TITLE_BUFFER = 260;
+constexpr int PORT_FILE_TITLE_BUFFER = 260;
 constexpr int PAGE_TEXT_BUFFER = 64;
 
 // Text pagination: the tab stop distance that means the platform's default spacing.

@@ -29,7 +29,9 @@ DEFINE_DISPATCH_TABLE(CEditView, CCtrlView,
     OnUpdate<&CEditView::OnUpdateNeedSelection>(CMD_EDIT_CLEAR),
     OnUpdate<&CEditView::OnUpdatePaste>(CMD_EDIT_PASTE),
     OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_SELECT_ALL),
-    OnUpdate<&CEditView::OnUpdateUndo>(CMD_EDIT_UNDO))
+    OnUpdate<&CEditView::OnUpdateUndo>(CMD_EDIT_UNDO),
+    OnCommand<&CEditView::OnPrintCommand>(CMD_FILE_PRINT),
+    OnCommand<&CEditView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT))
 
 namespace
 {

@@ -44,6 +44,21 @@ public:
     void ViewActivated(bool activate, CView* activated, CView* deactivated) override;
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
 
+    // Printing: the text broken into lines that fit the page width, and into pages.
+    bool PrepareJob(PrintJobInfo& info) override;
+    void BeginJob(CDC* dc, PrintJobInfo& info) override;
+    void PreparePage(CDC* dc, PrintJobInfo* info) override;
+    void RenderPage(CDC* dc, PrintJobInfo& info) override;
+    void EndJob(CDC* dc, PrintJobInfo& info) override;
+    // Draws (unless the clip region is empty) from start; returns where it stopped
+    // and sets rect.bottom just below the last line.
+    UINT LayOutTextInRect(CDC* dc, RECT& rect, UINT start, UINT stop);
+    bool LayOutPagesUpTo(CDC* dc, PrintJobInfo& info);
+    static UINT FindLineEnd(const char* text, UINT stop, UINT pos);
+    static UINT SkipLineBreak(const char* text, UINT stop, UINT pos);
+    static UINT FitTextToWidth(CDC* dc, const int* widths, int cxLine, int tabWidth, const char* text,
+                               UINT start, UINT end);
+
     // Copies the text last edited in any window of document into all its windows.
     static void BringViewsInStep(CDocument* document);
 

@@ -10,4 +10,8 @@ class CQuillpadView : public CEditView
 
 public:
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
+
+    bool PrepareJob(PrintJobInfo& info) override;
+    void BeginJob(CDC* dc, PrintJobInfo& info) override;
+    void EndJob(CDC* dc, PrintJobInfo& info) override;
 };

@@ -2,8 +2,10 @@
 
 #include "ui/Wnd.h"
 
+class CDC;
 class CDocument;
 class CFrameWnd;
+class CPreviewView;
 struct PrintJobInfo;
 
 // A window that shows a document.
@@ -24,6 +26,19 @@ public:
     virtual void FrameActivated(int state, CFrameWnd* frame);
     virtual void DocumentUpdated(CView* sender, LPARAM hint, CObject* hintObject);
 
+    // Printing hooks, run page by page by a print job or a preview.
+    // PreparePage is also the context preparation for painting (no record then).
+    virtual void PreparePage(CDC* dc, PrintJobInfo* info);
+    virtual void Draw(CDC* dc);
+    virtual bool PrepareJob(PrintJobInfo& info);
+    virtual void BeginJob(CDC* dc, PrintJobInfo& info);
+    virtual void RenderPage(CDC* dc, PrintJobInfo& info);
+    virtual void EndJob(CDC* dc, PrintJobInfo& info);
+    virtual void EndPreview(CDC* dc, PrintJobInfo& info, POINT point, CPreviewView* preview);
+
+    // Finds the printer (dialog or kept default) and the page range; false: give up.
+    bool DoPreparePrinting(PrintJobInfo& info);
+
     bool RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe) override;
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
     void PostNcDestroy() override;
@@ -36,4 +51,7 @@ protected:
 
     bool OnCmdPane(UINT id);
     void OnUpdatePane(CCmdUI* ui);
+
+    // CMD_FILE_PRINT and CMD_FILE_PRINT_DIRECT.
+    void OnPrintCommand();
 };

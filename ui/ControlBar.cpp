@@ -5,6 +5,7 @@
 #include "res/Resource.h"
 #include "ui/BarConstants.h"
 #include "ui/CmdUI.h"
+#include "ui/DockBar.h"
 #include "ui/FrameWnd.h"
 #include "ui/ToolTipCtrl.h"
 
@@ -142,6 +143,8 @@ LRESULT CControlBar::OnDestroy(WPARAM, LPARAM)
     }
     if (t_lastHit.bar == m_hWnd)
         t_lastHit = {};
+    if (m_pDockBar)
+        m_pDockBar->Undock(this);
     if (m_pDockSite)
         m_pDockSite->RemoveBar(this);
     return Default();

@@ -5,6 +5,7 @@
 
 #include "ui/Wnd.h"
 
+class CDockBar;
 class CFrameWnd;
 
 // The layout record a frame hands to its bars with MSG_SIZE_PARENT.
@@ -36,7 +37,7 @@ public:
     CFrameWnd* m_pDockSite = nullptr;
     CWnd* m_pOwner = nullptr;
     // The dock bar holding this bar; null while the bar sits in its frame directly.
-    CControlBar* m_pDockBar = nullptr;
+    CDockBar* m_pDockBar = nullptr;
 
     DWORD GetBarStyle() const { return m_dwBarStyle; }
     void SetBarStyle(DWORD style);

@@ -7,7 +7,8 @@
 DEFINE_CLASS_INFO(CDockBar, CControlBar)
 DEFINE_DISPATCH_TABLE(CDockBar, CControlBar,
     OnMessage<&CDockBar::OnSizeParent>(MSG_SIZE_PARENT),
-    OnMessage<&CDockBar::OnEraseBackground>(WM_ERASEBKGND))
+    OnMessage<&CDockBar::OnEraseBackground>(WM_ERASEBKGND),
+    OnMessage<&CDockBar::OnDestroy>(WM_DESTROY))
 
 namespace
 {
@@ -79,7 +80,7 @@ void CDockBar::Dock(CControlBar* bar)
     if (bar->m_pDockBar == this)
         return;
     if (bar->m_pDockBar)
-        static_cast<CDockBar*>(bar->m_pDockBar)->Undock(bar);
+        bar->m_pDockBar->Undock(bar);
     SetParent(bar->m_hWnd, m_hWnd);
     m_bars.push_back(bar);
     bar->m_pDockBar = this;
@@ -151,6 +152,15 @@ void CDockBar::PlaceDockedBars(const RECT& strip)
             SetWindowPos(bar->m_hWnd, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
                          wanted.bottom - wanted.top, SWP_NOACTIVATE | SWP_NOZORDER);
     }
+}
+
+LRESULT CDockBar::OnDestroy(WPARAM wParam, LPARAM lParam)
+{
+    // The docked bars go with this window; they must not reach back here.
+    for (CControlBar* bar : m_bars)
+        bar->m_pDockBar = nullptr;
+    m_bars.clear();
+    return CControlBar::OnDestroy(wParam, lParam);
 }
 
 LRESULT CDockBar::OnEraseBackground(WPARAM wParam, LPARAM)

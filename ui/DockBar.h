@@ -29,6 +29,7 @@ public:
 protected:
     LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
 
 private:
     void PlaceDockedBars(const RECT& strip);
