@@ -1,5 +1,6 @@
 #include "print/PrinterBlocks.h"
 
+#include "app/CommandLineInfo.h"
 #include "print/GlobalBlockLock.h"
 
 #include <cstddef>
@@ -56,6 +57,12 @@ HDC CreateDeviceContextFromHandles(HGLOBAL devNames, HGLOBAL devMode)
     CGlobalBlockLock mode(devMode);
     return CreateDCA(names->driver.c_str(), names->device.c_str(), names->port.c_str(),
                      WholeDeviceMode(mode));
+}
+
+HDC CreatePrintToContext(const CCommandLineInfo& request)
+{
+    return CreateDCA(request.m_strDriver.c_str(), request.m_strPrinter.c_str(),
+                     request.m_strPort.c_str(), nullptr);
 }
 
 void FreeGlobalBlock(HGLOBAL block)

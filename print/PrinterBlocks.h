@@ -1,11 +1,13 @@
 #pragma once
 // The two blocks of a printer selection: reading the device names, making a
-// printer context from them, and releasing them.
+// printer context from them (or from a print-to request), and releasing them.
 
 #include <windows.h>
 
 #include <optional>
 #include <string>
+
+class CCommandLineInfo;
 
 struct DeviceNames
 {
@@ -22,6 +24,10 @@ std::optional<DeviceNames> ReadDeviceNames(HGLOBAL devNames);
 // A context for the printer the names block names, with the device mode if one is
 // given (and whole); null when there are no usable names or the platform refuses.
 HDC CreateDeviceContextFromHandles(HGLOBAL devNames, HGLOBAL devMode);
+
+// A context for the printer a print-to request names (printer, driver, port), with
+// the driver's default settings; null when the platform has no such printer.
+HDC CreatePrintToContext(const CCommandLineInfo& request);
 
 // Frees a block of a printer selection, dropping every lock left on it first.
 // A null block is ignored.
