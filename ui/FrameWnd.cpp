@@ -34,6 +34,7 @@ DEFINE_DISPATCH_TABLE(CFrameWnd, CWnd,
     OnMessage<&CFrameWnd::OnPopMessageString>(MSG_POP_MESSAGE_STRING),
     OnMessage<&CFrameWnd::OnIdleUpdateCmdUI>(MSG_IDLE_UPDATE_UI),
     OnMessage<&CFrameWnd::OnDestroy>(WM_DESTROY),
+    OnMessage<&CFrameWnd::OnSysColorChange>(WM_SYSCOLORCHANGE),
     OnRegisteredMessage<&CFrameWnd::OnOldWheel>(&CFrameWnd::s_msgOldWheel),
     OnCommandHandled<&CFrameWnd::OnCmdBarToggle>(CMD_VIEW_TOOLBAR),
     OnCommandHandled<&CFrameWnd::OnCmdBarToggle>(CMD_VIEW_STATUS_BAR),
@@ -346,6 +347,15 @@ LRESULT CFrameWnd::OnOldWheel(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// The toolbar keeps its bitmap in the system colours; children only hear of a
+// change through their frame.
+LRESULT CFrameWnd::OnSysColorChange(WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = Default();
+    SendToDescendants(WM_SYSCOLORCHANGE, wParam, lParam, false);
+    return result;
+}
+
 // ---- closing ----
 
 LRESULT CFrameWnd::OnClose(WPARAM, LPARAM)
@@ -494,6 +504,8 @@ void CFrameWnd::ShowBar(CControlBar* bar, bool show, bool delay)
     if (delay)
     {
         bar->DelayShow(show);
+        if (CFrameWnd* holder = bar->GetParentFrame())
+            holder->m_nIdleWork |= IDLE_LAYOUT;
         return;
     }
     SetWindowPos(bar->m_hWnd, nullptr, 0, 0, 0, 0,

@@ -116,6 +116,7 @@ protected:
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
     LRESULT OnOldWheel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
 
     bool OnCmdBarToggle(UINT id);
     void OnUpdateBarToggle(CCmdUI* ui);

@@ -25,7 +25,7 @@ bool CMainFrame::CreateToolBar()
 bool CMainFrame::CreateStatusBar()
 {
     if (m_mainStatusBar.Create(this, STATUS_BAR_STYLE, WID_STATUS_BAR) &&
-        m_mainStatusBar.SetIndicators(STATUS_INDICATORS, 4))
+        m_mainStatusBar.SetPanes(STATUS_INDICATORS, 4))
         return true;
     OutputDebugStringA("Failed to create status bar\n");
     return false;

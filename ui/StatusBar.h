@@ -31,8 +31,6 @@ public:
 
     bool Create(CFrameWnd* parent, DWORD style, UINT id);
     bool SetPanes(const UINT* ids, int count);
-    // The main frame's name for SetPanes: the panes show indicators.
-    bool SetIndicators(const UINT* ids, int count) { return SetPanes(ids, count); }
 
     int PaneIndexOf(UINT id) const;
     UINT PaneStyle(int index) const;

@@ -117,9 +117,7 @@ protected:
     void TearDown() override
     {
         SetKeyboardState(m_savedKeys);
-        if (app.m_pMainWnd)
-            app.m_pMainWnd->DestroyWindowObject();
-        app.m_pMainWnd = nullptr;
+        DestroyMainWindow();
         CControlBar::DestroyToolTipWindow();
     }
 
@@ -487,12 +485,12 @@ TEST_F(BarsTest, ButtonColoursFollowTheSystemColours)
     const COLORREF original = GetSysColor(element);
     const COLORREF teal = RGB(0, 128, 128);
     SetSysColors(1, &element, &teal);
-    SendMessageA(toolbar, WM_SYSCOLORCHANGE, 0, 0);
+    SendMessageA(frame->m_hWnd, WM_SYSCOLORCHANGE, 0, 0);
     EXPECT_EQ(teal, PixelOf(frame->m_mainToolBar.m_hbmImageWell, 0, 0));
     auto images = reinterpret_cast<HIMAGELIST>(SendMessageA(toolbar, TB_GETIMAGELIST, 0, 0));
     EXPECT_EQ(8, ImageList_GetImageCount(images));
     SetSysColors(1, &element, &original);
-    SendMessageA(toolbar, WM_SYSCOLORCHANGE, 0, 0);
+    SendMessageA(frame->m_hWnd, WM_SYSCOLORCHANGE, 0, 0);
 }
 
 TEST_F(BarsTest, LoadingAMissingToolbarFails)
