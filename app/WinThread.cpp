@@ -52,6 +52,17 @@ HWND TopmostParentOrOwner(HWND hWnd)
 
 HWND MainHandle(CWnd* main) { return main ? main->m_hWnd : nullptr; }
 
+// Tab, Enter, Esc and mnemonics of a modeless dialog (the find dialog) that no
+// accelerator took. Modal dialogs run loops of their own and never get here.
+bool TranslateModelessDialogKey(MSG* msg)
+{
+    if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
+        return false;
+    HWND root = GetAncestor(msg->hwnd, GA_ROOT);
+    auto dialogAtom = static_cast<ULONG_PTR>(reinterpret_cast<UINT_PTR>(WC_DIALOG));
+    return root && GetClassLongPtrA(root, GCW_ATOM) == dialogAtom && IsDialogMessageA(root, msg);
+}
+
 CWinThread* g_filterThread = nullptr;
 
 LRESULT CALLBACK MessageFilterHook(int code, WPARAM wParam, LPARAM lParam)
@@ -152,9 +163,10 @@ bool CWinThread::PreFilterMessage(MSG* msg)
             break;
     }
     bool ownWindow = CWnd::FromHandlePermanent(msg->hwnd) != nullptr;
-    if (main && (!ownWindow || TopmostParentOrOwner(msg->hwnd) != hMain))
-        return main->PreTranslateMessage(msg);
-    return false;
+    if (main && (!ownWindow || TopmostParentOrOwner(msg->hwnd) != hMain) &&
+        main->PreTranslateMessage(msg))
+        return true;
+    return TranslateModelessDialogKey(msg);
 }
 
 void CWinThread::IdleUpdateWindows()

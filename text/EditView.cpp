@@ -8,6 +8,7 @@
 #include "res/Resource.h"
 #include "text/Archive.h"
 #include "text/File.h"
+#include "text/FindReplaceState.h"
 #include "ui/CmdUI.h"
 
 #include <cstring>
@@ -30,6 +31,13 @@ DEFINE_DISPATCH_TABLE(CEditView, CCtrlView,
     OnUpdate<&CEditView::OnUpdatePaste>(CMD_EDIT_PASTE),
     OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_SELECT_ALL),
     OnUpdate<&CEditView::OnUpdateUndo>(CMD_EDIT_UNDO),
+    OnRegisteredMessage<&CEditView::OnFindReplaceNotify>(&g_nFindReplaceMessage),
+    OnCommand<&CEditView::OnCmdFind>(CMD_EDIT_FIND),
+    OnCommand<&CEditView::OnCmdReplace>(CMD_EDIT_REPLACE),
+    OnCommand<&CEditView::OnCmdRepeat>(CMD_EDIT_REPEAT),
+    OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_FIND),
+    OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_REPLACE),
+    OnUpdate<&CEditView::OnUpdateRepeat>(CMD_EDIT_REPEAT),
     OnCommand<&CEditView::OnPrintCommand>(CMD_FILE_PRINT),
     OnCommand<&CEditView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT))
 
@@ -132,6 +140,7 @@ LRESULT CEditView::OnSetFont(WPARAM, LPARAM)
 
 LRESULT CEditView::OnDestroy(WPARAM wParam, LPARAM lParam)
 {
+    FindReplaceState().pFindReplaceDlg = nullptr;
     if (m_nEditStamp && m_pOwnerDoc)
         BringViewsInStep(m_pOwnerDoc);
     return CView::OnDestroy(wParam, lParam);

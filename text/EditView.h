@@ -7,6 +7,7 @@
 #include "text/TextConstants.h"
 
 class CArchive;
+struct ReplaceAllResult;
 
 // A view that is a multi-line edit control.
 class CEditView : public CCtrlView
@@ -33,6 +34,20 @@ public:
     void GetSelection(UINT& start, UINT& end) const;
     void SetSelection(UINT start, UINT end, bool noScroll = false);
     void ReplaceSelection(const char* text, bool undoable);
+
+    // Find and replace; a dialog's requests reach the view that opened it.
+    virtual void OnFindRequest(const std::string& find, bool forward, bool matchCase);
+    virtual void OnReplaceRequest(const std::string& find, bool forward, bool matchCase,
+                                  const std::string& replacement);
+    virtual void OnReplaceAllRequest(const std::string& find, const std::string& replacement,
+                                     bool matchCase);
+    virtual void OnSearchFailed(const std::string& find);
+    void OpenFindDialog(bool findOnly);
+    bool SearchText(const std::string& find, bool forward, bool matchCase);
+    bool SelectionMatches(const std::string& find, bool matchCase);
+    bool PrepareReplace();
+    // One replacement per match, from the selection (a match) to the end.
+    void ReplaceAllByLoop();
 
     // The file is exactly the bytes of the text, nothing added or converted.
     void StreamText(CArchive& archive);
@@ -78,8 +93,15 @@ protected:
     void OnUpdateNeedSelection(CCmdUI* ui);
     void OnUpdatePaste(CCmdUI* ui);
     void OnUpdateNeedText(CCmdUI* ui);
+    void OnCmdFind();
+    void OnCmdReplace();
+    void OnCmdRepeat();
+    void OnUpdateRepeat(CCmdUI* ui);
+    LRESULT OnFindReplaceNotify(WPARAM wParam, LPARAM lParam);
 
 private:
+    void ReplaceAllFromSelection();
+    void ReplaceAtOnce(UINT start, const ReplaceAllResult& result);
     void CopyTextFrom(CEditView* source);
     HLOCAL m_hLockedText = nullptr;
     unsigned m_nEditStamp = 0; // when the user last changed this window's text

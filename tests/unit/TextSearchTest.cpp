@@ -5,6 +5,7 @@
 #include <mbctype.h>
 
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ const SearchCase kSearchCases[] = {
      0u},
     {"the user's comparison, not bytes: circumflex", "1\x88", 0, false, "^", true, true, 1u},
 };
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.what; }
 
 class SearchRules : public testing::TestWithParam<SearchCase>
 {
