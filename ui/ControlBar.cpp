@@ -39,12 +39,6 @@ thread_local ToolTipHit t_lastHit;
 // The bar whose fly-by prompt is in the status bar.
 thread_local CControlBar* t_promptBar = nullptr;
 
-bool IsMouseMessage(UINT message)
-{
-    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-           (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
-}
-
 bool LooksForTool(UINT message)
 {
     return message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE || message == WM_LBUTTONUP ||

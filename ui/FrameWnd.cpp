@@ -54,14 +54,6 @@ constexpr UINT SYSTEM_COMMAND_FIRST = 0xF000;
 constexpr UINT SYSTEM_COMMAND_PROMPT_END = 0xF1F0;
 constexpr UINT SYSTEM_PROMPT_BASE = 0xEF00;
 
-bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
-
-bool IsMouseMessage(UINT message)
-{
-    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-           (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
-}
-
 bool MenuContains(HMENU menu, HMENU popup)
 {
     int count = GetMenuItemCount(menu);

@@ -331,7 +331,7 @@ CWnd* CMDIChildWnd::FindPromptBar()
 
 bool CMDIChildWnd::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
+    if (!IsKeyMessage(msg->message))
         return false;
     CDocument* document = CurrentDocument();
     HACCEL table = document && document->DefaultAccelerators() ? document->DefaultAccelerators()

@@ -123,13 +123,12 @@ bool CMDIFrameWnd::ReceiveCommand(WPARAM wParam, LPARAM lParam)
 bool CMDIFrameWnd::PreTranslateMessage(MSG* msg)
 {
     UINT message = msg->message;
-    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-        (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK))
+    if (IsMouseMessage(message))
         CControlBar::FilterToolTipMessage(msg);
     if (CMDIChildWnd* child = ActiveDocumentWindow())
         if (child->PreTranslateMessage(msg))
             return true;
-    if (message < WM_KEYFIRST || message > WM_KEYLAST)
+    if (!IsKeyMessage(message))
         return false;
     if (TranslateOwnAccelerators(msg))
         return true;
