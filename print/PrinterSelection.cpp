@@ -124,11 +124,12 @@ INT_PTR CPrinterSelection::RunPrintDialog(CPrintDialog& dialog)
     record.hDevMode = m_hDevMode;
     record.hDevNames = m_hDevNames;
     INT_PTR result = dialog.DoModal();
-    // A stale printer is dropped and the dialog shown again on the default one.
+    // A stale printer is dropped and the dialog shown again on the default one;
+    // other failures (or a stale error with nothing left to drop) end it like Cancel.
     while (result != IDOK && dialog.m_dwExtendedError != 0)
     {
-        if (!IsStalePrinterError(dialog.m_dwExtendedError) ||
-            (!record.hDevNames && !record.hDevMode))
+        bool nothingToDrop = !record.hDevNames && !record.hDevMode;
+        if (!IsStalePrinterError(dialog.m_dwExtendedError) || nothingToDrop)
             return result;
         FreeGlobalBlock(record.hDevNames);
         FreeGlobalBlock(record.hDevMode);

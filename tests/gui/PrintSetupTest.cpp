@@ -27,19 +27,23 @@
 
 namespace
 {
-constexpr int PRINTER_NAME_BOX = 1136;  // the setup dialog's printer list
+constexpr int PRINTER_NAME_BOX = 1136; // the setup dialog's printer list
+constexpr int COPIES_BOX = 1154;       // the print dialog's number of copies
 constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
 
 bool PrinterInstalled()
 {
     DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0,
-                  &needed, &count);
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
+                  &count);
     return needed > 0;
 }
 
 // Set only for the run in which CUPS cannot be reached.
-bool CupsOutOfReach() { return GetEnvironmentVariableA("CUPS_SERVER", nullptr, 0) > 0; }
+bool CupsOutOfReach()
+{
+    return GetEnvironmentVariableA("CUPS_SERVER", nullptr, 0) > 0;
+}
 
 std::string DefaultPrinter()
 {
@@ -82,19 +86,21 @@ ShownDialog AnswerDialog(const std::function<void()>& action, int button,
                          const std::function<void(HWND)>& whileUp = nullptr)
 {
     ShownDialog shown;
-    WithModalWindow(action, [&](HWND dialog) {
-        shown.caption = WindowText(dialog);
-        shown.printer = WindowText(GetDlgItem(dialog, PRINTER_NAME_BOX));
-        shown.text = WindowText(GetDlgItem(dialog, MESSAGE_BOX_TEXT_ID));
-        CWnd* object = CWnd::FromHandlePermanent(dialog);
-        shown.hasOwnObject = object && object->IsKindOf(&CPrintDialog::classInfo);
-        shown.owner = GetWindow(dialog, GW_OWNER);
-        shown.ownerDisabled = shown.owner && !IsWindowEnabled(shown.owner);
-        if (whileUp)
-            whileUp(dialog);
-        PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
-        return true;
-    });
+    WithModalWindow(action,
+                    [&](HWND dialog)
+                    {
+                        shown.caption = WindowText(dialog);
+                        shown.printer = WindowText(GetDlgItem(dialog, PRINTER_NAME_BOX));
+                        shown.text = WindowText(GetDlgItem(dialog, MESSAGE_BOX_TEXT_ID));
+                        CWnd* object = CWnd::FromHandlePermanent(dialog);
+                        shown.hasOwnObject = object && object->IsKindOf(&CPrintDialog::classInfo);
+                        shown.owner = GetWindow(dialog, GW_OWNER);
+                        shown.ownerDisabled = shown.owner && !IsWindowEnabled(shown.owner);
+                        if (whileUp)
+                            whileUp(dialog);
+                        PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+                        return true;
+                    });
     return shown;
 }
 
@@ -271,23 +277,30 @@ TEST_F(PrintSetupTest, AfterOkTheApplicationHoldsTheBlocksTheDialogReturned)
     EXPECT_EQ(nullptr, dialog.m_pd.hDC) << "a setup dialog makes no context";
 }
 
-TEST_F(PrintSetupTest, PrintDialogOfAJobGivesAContextAndItsSetupButtonANestedObject)
+TEST_F(PrintSetupTest, PrintDialogOfAJobKeepsTheCopiesTypedAndGivesAPrinterContext)
 {
-    CNestingPrintDialog dialog;
+    CPrintDialog dialog(false, PRINT_JOB_DIALOG_FLAGS);
     INT_PTR result = IDCANCEL;
     ShownDialog shown = AnswerDialog([&] { result = selection.RunPrintDialog(dialog); }, IDOK,
-                                     [](HWND up) {
-                                         SendMessageA(up, WM_COMMAND, PRINT_SETUP_BUTTON_ID, 0);
-                                     });
+                                     [](HWND up) { SetDlgItemTextA(up, COPIES_BOX, "2"); });
 
     EXPECT_EQ("Print", shown.caption);
-    EXPECT_EQ(1, dialog.m_nNestedMade);
-    EXPECT_TRUE(dialog.m_bNestedShared);
-    EXPECT_TRUE(dialog.m_bNestedDeleted);
     EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(2, Copies(app.m_hDevMode));
     ASSERT_NE(nullptr, dialog.m_pd.hDC);
     EXPECT_EQ(DT_RASPRINTER, GetDeviceCaps(dialog.m_pd.hDC, TECHNOLOGY));
     DeleteDC(dialog.m_pd.hDC);
+}
+
+TEST_F(PrintSetupTest, SetupButtonOfThePrintDialogGetsANestedObjectOnTheSameRecord)
+{
+    CNestingPrintDialog dialog;
+    AnswerDialog([&] { selection.RunPrintDialog(dialog); }, IDCANCEL,
+                 [](HWND up) { SendMessageA(up, WM_COMMAND, PRINT_SETUP_BUTTON_ID, 0); });
+
+    EXPECT_EQ(1, dialog.m_nNestedMade);
+    EXPECT_TRUE(dialog.m_bNestedShared);
+    EXPECT_TRUE(dialog.m_bNestedDeleted) << "deleted once the platform handled the button";
 }
 
 TEST_F(PrintSetupTest, ContextsAreMadeFromTheKeptSelectionAndFromPrintToNames)

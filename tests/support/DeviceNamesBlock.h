@@ -37,6 +37,12 @@ inline HGLOBAL MakeDeviceNamesBlock(const DeviceNames& names)
 }
 
 // A block that GlobalFree has not released.
-inline bool IsLiveBlock(HGLOBAL block) { return block && GlobalSize(block) != 0; }
+inline bool IsLiveBlock(HGLOBAL block)
+{
+    return block && GlobalSize(block) != 0;
+}
 
-inline UINT LockCount(HGLOBAL block) { return GlobalFlags(block) & GMEM_LOCKCOUNT; }
+inline UINT LockCount(HGLOBAL block)
+{
+    return GlobalFlags(block) & GMEM_LOCKCOUNT;
+}

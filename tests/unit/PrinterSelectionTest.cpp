@@ -149,7 +149,8 @@ TEST(DeviceNamesTest, NamesAreReadOnlyWhenTheyLieInsideTheBlock)
          PDF_DEFAULT},
         {"well formed, chosen printer", DevNamesHeader(8, 19, 23, 0) + names,
          DeviceNames{"wineps.drv", "PDF", "CUPS:PDF", false}},
-        {"names in another order", DevNamesHeader(21, 8, 12, 0) + std::string("PDF\0CUPS:PDF\0wineps.drv\0", 24),
+        {"names in another order",
+         DevNamesHeader(21, 8, 12, 0) + std::string("PDF\0CUPS:PDF\0wineps.drv\0", 24),
          DeviceNames{"wineps.drv", "PDF", "CUPS:PDF", false}},
         {"shorter than its header", std::string("\x08\x00\x13\x00", 4), std::nullopt},
         {"offset beyond the end", DevNamesHeader(8, 19, 200, 0) + names, std::nullopt},
@@ -164,8 +165,8 @@ TEST(DeviceNamesTest, NamesAreReadOnlyWhenTheyLieInsideTheBlock)
         EXPECT_EQ(c.expected.has_value(), read.has_value()) << c.what;
         if (c.expected && read)
         {
-            EXPECT_TRUE(*c.expected == *read) << c.what << ": " << read->driver << "|"
-                                              << read->device << "|" << read->port;
+            EXPECT_TRUE(*c.expected == *read)
+                << c.what << ": " << read->driver << "|" << read->device << "|" << read->port;
         }
         EXPECT_EQ(0u, LockCount(block)) << c.what;
         FreeGlobalBlock(block);
@@ -282,11 +283,10 @@ TEST_F(PrinterSelectionTest, RefreshFollowsTheDefaultOnlyWhereTheSelectionCameFr
         {"default unchanged", PDF_DEFAULT, false, PDF_DEFAULT, Outcome::KeepsOld, 1},
         {"default is another printer", PDF_DEFAULT, false, LASER_DEFAULT, Outcome::TakesDefault, 1},
         {"default on another port", PDF_DEFAULT, false, PDF_ON_LPT1, Outcome::TakesDefault, 1},
-        {"default with another driver", PDF_DEFAULT, false, PDF_OTHER_DRIVER,
-         Outcome::TakesDefault, 1},
-        {"every printer removed", PDF_DEFAULT, false, std::nullopt, Outcome::Empties, 1},
-        {"forced over a chosen printer", LASER_CHOSEN, true, PDF_DEFAULT, Outcome::TakesDefault,
+        {"default with another driver", PDF_DEFAULT, false, PDF_OTHER_DRIVER, Outcome::TakesDefault,
          1},
+        {"every printer removed", PDF_DEFAULT, false, std::nullopt, Outcome::Empties, 1},
+        {"forced over a chosen printer", LASER_CHOSEN, true, PDF_DEFAULT, Outcome::TakesDefault, 1},
         {"forced, no printer", LASER_CHOSEN, true, std::nullopt, Outcome::Empties, 1},
     };
     for (const RefreshCase& c : cases)
@@ -391,6 +391,18 @@ TEST_F(PrinterSelectionTest, StalePrinterIsDroppedAndTheDialogShownAgain)
         FreeGlobalBlock(m_hDevNames);
         m_hDevMode = m_hDevNames = nullptr;
     }
+}
+
+TEST_F(PrinterSelectionTest, RepeatedStaleErrorEndsOnceNothingIsLeftToDrop)
+{
+    Keep(LASER_CHOSEN);
+    CScriptedPrintDialog dialog({{IDCANCEL, PDERR_PRINTERNOTFOUND, nullptr, nullptr},
+                                 {IDCANCEL, PDERR_PRINTERNOTFOUND, nullptr, nullptr}});
+
+    EXPECT_EQ(IDCANCEL, m_selection.RunPrintDialog(dialog));
+    EXPECT_EQ(2u, dialog.m_given.size());
+    EXPECT_EQ(nullptr, m_hDevNames);
+    EXPECT_EQ(nullptr, m_hDevMode);
 }
 
 TEST_F(PrinterSelectionTest, OtherFailureIsReturnedAndTheSelectionLeftAlone)
