@@ -74,14 +74,13 @@ void CPrinterSelection::RefreshPrinterSelection(bool forceDefaults)
     std::optional<DeviceNames> kept = ReadDeviceNames(m_hDevNames);
     if (kept && !kept->isDefault)
         return;
-    FollowDefaultPrinter();
+    FollowDefaultPrinter(kept);
 }
 
 // Settings the user made on the default printer survive as long as it stays the default.
-void CPrinterSelection::FollowDefaultPrinter()
+void CPrinterSelection::FollowDefaultPrinter(const std::optional<DeviceNames>& kept)
 {
     PrinterBlocks fresh = QueryDefaultPrinter();
-    std::optional<DeviceNames> kept = ReadDeviceNames(m_hDevNames);
     std::optional<DeviceNames> current = ReadDeviceNames(fresh.devNames);
     if (kept && current && SamePrinter(*kept, *current))
     {

@@ -4,6 +4,10 @@
 
 #include <commdlg.h>
 
+#include <optional>
+
+#include "print/PrinterBlocks.h"
+
 class CPrintDialog;
 class CWinApp;
 
@@ -45,7 +49,7 @@ protected:
     virtual PrinterBlocks QueryDefaultPrinter();
 
 private:
-    void FollowDefaultPrinter();
+    void FollowDefaultPrinter(const std::optional<DeviceNames>& kept);
     void ReplaceBlocks(PrinterBlocks blocks);
 
     HGLOBAL& m_hDevMode;
