@@ -1,9 +1,16 @@
 #include "text/QuillpadView.h"
 
+#include "app/WinApp.h"
+#include "print/PreviewView.h"
+#include "res/Resource.h"
+
+#include <memory>
+
 DEFINE_CREATABLE_CLASS(CQuillpadView, CEditView)
 DEFINE_DISPATCH_TABLE(CQuillpadView, CEditView,
     OnCommand<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT),
-    OnCommand<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT))
+    OnCommand<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT),
+    OnCommand<&CQuillpadView::OnPrintPreviewCommand>(CMD_FILE_PRINT_PREVIEW))
 
 bool CQuillpadView::PreCreateWindow(CREATESTRUCTA& cs)
 {
@@ -18,3 +25,15 @@ bool CQuillpadView::PrepareJob(PrintJobInfo& info) { return CEditView::PrepareJo
 void CQuillpadView::BeginJob(CDC* dc, PrintJobInfo& info) { CEditView::BeginJob(dc, info); }
 
 void CQuillpadView::EndJob(CDC* dc, PrintJobInfo& info) { CEditView::EndJob(dc, info); }
+
+void CQuillpadView::OnPrintPreviewCommand()
+{
+    // Text typed in another window of the document is previewed too.
+    if (m_pOwnerDoc)
+        BringViewsInStep(m_pOwnerDoc);
+    auto state = std::make_unique<PreviewModeState>();
+    if (DoPrintPreview(DLG_PREVIEW_BAR, this, &CPreviewView::classInfo, state.get()))
+        state.release();
+    else
+        CWinApp::Current()->MessageBoxById(STR_COMMAND_FAILED);
+}

@@ -14,4 +14,8 @@ public:
     bool PrepareJob(PrintJobInfo& info) override;
     void BeginJob(CDC* dc, PrintJobInfo& info) override;
     void EndJob(CDC* dc, PrintJobInfo& info) override;
+
+protected:
+    // CMD_FILE_PRINT_PREVIEW: the pages in this view's frame.
+    void OnPrintPreviewCommand();
 };

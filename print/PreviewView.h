@@ -1,0 +1,138 @@
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "print/DC.h"
+#include "print/ScrollView.h"
+#include "ui/UiConstants.h"
+
+class CDialogBar;
+class CFrameWnd;
+class CPreviewDC;
+struct ClassInfo;
+struct PrintJobInfo;
+
+// Called by a frame that shows a preview instead of closing; false keeps the frame.
+bool PreviewCloseCallback(CFrameWnd* frame);
+
+// What a frame gives up while it shows a preview, and gets back afterwards.
+struct PreviewModeState
+{
+    UINT m_nMainPaneId = WID_CLIENT_PANE;
+    HMENU m_hMenuSaved = nullptr;
+    // On entry: the bars to show (bit n: bar 0xE800 + n); afterwards: the bars
+    // that were visible before.
+    DWORD m_dwBarStates = 1u << (WID_STATUS_BAR - WID_TOOLBAR);
+    CView* m_pViewActiveOld = nullptr;
+    bool (*m_pfnClosePreview)(CFrameWnd* frame) = PreviewCloseCallback;
+    HACCEL m_hAccelSaved = nullptr;
+};
+
+// Puts a frame into preview mode or back: bars, menu, accelerators, the main
+// pane and the close callback.
+void SetPreviewMode(CFrameWnd& frame, bool entering, PreviewModeState& state);
+
+// Shows printView's pages in its frame with the bar of barId. On true the
+// preview owns state (also when it closed itself at once); on false the caller
+// still does.
+bool DoPrintPreview(UINT barId, CView* printView, const ClassInfo* previewClass,
+                    PreviewModeState* state);
+
+// One page shown by a preview.
+struct PreviewPageSlot
+{
+    RECT rectOnScreen = {};  // page frame in client coordinates
+    SIZE sizePaper = {};     // paper size in screen pixels
+    SIZE ratioShown = {};    // scale cx / cy; cx 0: not placed yet
+    SIZE ratioFit = {};      // the scale that fits the page into its share of the window
+};
+
+// The temporary view that takes a frame's place to show the printed pages, one
+// or two at a time or one enlarged, drawn by the print view's printing hooks on
+// a preview surface.
+class CPreviewView : public CScrollView
+{
+    DECLARE_CLASS_INFO()
+    DECLARE_DISPATCH_TABLE()
+
+public:
+    enum ZoomState
+    {
+        ZOOM_OUT = 0,
+        ZOOM_MIDDLE = 1,
+        ZOOM_IN = 2,
+    };
+
+    CPreviewView();
+    ~CPreviewView() override;
+
+    CView* m_pOrigView = nullptr;
+    CView* m_pPrintView = nullptr;
+    CPreviewDC* m_pPreviewDC = nullptr;
+    CDC m_dcPrint;
+    PrintJobInfo* m_pJobInfo = nullptr;
+    PreviewModeState* m_pModeState = nullptr;
+    CDialogBar* m_pPreviewBar = nullptr;
+    UINT m_nMaxPages = 2;
+    std::vector<PreviewPageSlot> m_pPageSlots;
+    int m_nZoomState = ZOOM_OUT;
+    UINT m_nPages = 1;
+    UINT m_nPagesWhenFit = 1;
+    UINT m_nCurrentPage = 1;
+    int m_nSecondPageOffset = 0;
+    SIZE m_sizePrinterPPI = {};
+    HCURSOR m_hZoomCursor = nullptr;
+
+    bool AttachPrintView(CView* view);
+    void ClosePreview();
+    void GoToPage(UINT page, bool forgetPlacements);
+    void ChangeZoom(int state, UINT slot, POINT point);
+    void ApplyZoom(UINT slot, POINT point);
+
+    void Draw(CDC* dc) override;
+    void ViewActivated(bool activate, CView* activated, CView* deactivated) override;
+
+    virtual SIZE FitRatio(SIZE area, SIZE size);
+    virtual void PlacePage(UINT slot);
+    virtual void ShowPageStatus(UINT firstPage, UINT pagesShown);
+
+protected:
+    LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSize(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVScroll(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHScroll(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
+
+    void OnCmdClose();
+    void OnCmdNumPage();
+    void OnCmdNext();
+    void OnCmdPrev();
+    void OnCmdPrint();
+    void OnCmdZoomIn();
+    void OnCmdZoomOut();
+    void OnUpdateNumPage(CCmdUI* ui);
+    void OnUpdateNext(CCmdUI* ui);
+    void OnUpdatePrev(CCmdUI* ui);
+    void OnUpdateZoomIn(CCmdUI* ui);
+    void OnUpdateZoomOut(CCmdUI* ui);
+
+private:
+    UINT MinPage() const;
+    UINT MaxPage() const;
+    // The page range fits a scroll bar that pages through the document.
+    bool HasPageScrollRange() const;
+    void ShowPageScrollBar();
+    SIZE PageAreaSize();
+    void ApplyZoomToPage(UINT slot);
+    // The slot under point (client coordinates) and the point on its paper; false off the pages.
+    bool HitTestPage(POINT point, UINT& slot, POINT& onPaper) const;
+    // Draws slot n; false when the page does not exist and drawing stops.
+    bool DrawSlot(HDC paint, UINT n, HPEN framePen, HPEN shadowPen);
+    void RenderSlot(UINT n, POINT origin);
+    // The frame work of ending a preview, after the view that started it has had its say.
+    void LeavePreview();
+};
