@@ -5,6 +5,7 @@
 #include "app/WinApp.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
+#include "print/PrinterSelection.h"
 #include "res/Resource.h"
 #include "ui/CmdUI.h"
 #include "ui/ControlBar.h"
@@ -19,6 +20,7 @@ DEFINE_DISPATCH_TABLE(CMDIFrameWnd, CFrameWnd,
     OnMessage<&CMDIFrameWnd::OnDdeExecute>(WM_DDE_EXECUTE),
     OnMessage<&CMDIFrameWnd::OnDdeTerminate>(WM_DDE_TERMINATE),
     OnMessage<&CMDIFrameWnd::OnDropFiles>(WM_DROPFILES),
+    OnMessage<&CMDIFrameWnd::OnDevModeChange>(WM_DEVMODECHANGE),
     OnCommand<&CMDIFrameWnd::OnCmdWindowNew>(CMD_WINDOW_NEW),
     OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_ARRANGE),
     OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_CASCADE),
@@ -246,4 +248,14 @@ LRESULT CMDIFrameWnd::OnDdeTerminate(WPARAM wParam, LPARAM lParam)
 LRESULT CMDIFrameWnd::OnDropFiles(WPARAM wParam, LPARAM lParam)
 {
     return ShellIntegration::HandleDroppedFiles(this, wParam, lParam);
+}
+
+// The kept printer's settings follow changes made in the printer's own setup.
+LRESULT CMDIFrameWnd::OnDevModeChange(WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = Default();
+    SendToDescendants(WM_DEVMODECHANGE, wParam, lParam, false);
+    CPrinterSelection(*CWinApp::Current())
+        .PrinterSettingsChanged(reinterpret_cast<const char*>(lParam));
+    return result;
 }

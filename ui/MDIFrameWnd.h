@@ -34,6 +34,7 @@ protected:
     LRESULT OnDdeExecute(WPARAM wParam, LPARAM lParam);
     LRESULT OnDdeTerminate(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDevModeChange(WPARAM wParam, LPARAM lParam);
 
     void OnCmdWindowNew();
     bool OnCmdWindowArrange(UINT id);
