@@ -1,0 +1,267 @@
+// Printing as the user starts it: File > Print with the Print dialog answered,
+// and the command-line starts that print and quit (/p, /pt). Pages go to the
+// cups-pdf printer "PDF" that ./test sets up, or to a print file.
+
+#include "E2eFixture.h"
+#include "ScratchFolder.h"
+
+#include <commdlg.h>
+#include <winspool.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+constexpr UINT kCmdFilePrint = 0xE107;
+constexpr int kPrintToFileBox = 0x410;
+constexpr int kProgressPageText = 204;
+constexpr DWORD kPdfTimeout = 15000;
+
+bool printerInstalled()
+{
+    DWORD needed = 0, count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &count);
+    return needed > 0;
+}
+
+// Lines of the printer's default font on one page of the default printer.
+int linesPerPrinterPage()
+{
+    PRINTDLGA pd = {};
+    pd.lStructSize = sizeof(pd);
+    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    if (!PrintDlgA(&pd))
+        return 0;
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(pd.hDC, &tm);
+    const int lines = GetDeviceCaps(pd.hDC, VERTRES) / (tm.tmHeight + tm.tmExternalLeading);
+    DeleteDC(pd.hDC);
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    return lines;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+int postScriptPages(const std::string& path)
+{
+    const std::string bytes = readFile(path);
+    int pages = 0;
+    for (size_t at = bytes.find("%%Page:"); at != std::string::npos; at = bytes.find("%%Page:", at + 1))
+        ++pages;
+    return pages;
+}
+
+// cups-pdf's output folder for this user: the Out setting, ${HOME} taken from
+// the user's passwd entry as cups-pdf does.
+std::string pdfFolder()
+{
+    std::string out = "${HOME}/PDF";
+    std::istringstream conf(readFile("Z:\\etc\\cups\\cups-pdf.conf"));
+    for (std::string line; std::getline(conf, line);)
+        if (line.rfind("Out ", 0) == 0)
+            out = line.substr(4);
+    char user[256] = "";
+    DWORD size = sizeof(user);
+    GetUserNameA(user, &size);
+    std::istringstream passwd(readFile("Z:\\etc\\passwd"));
+    std::string home;
+    for (std::string line; std::getline(passwd, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, ':');)
+            fields.push_back(field);
+        if (fields.size() > 5 && fields[0] == user)
+            home = fields[5];
+    }
+    const size_t at = out.find("${HOME}");
+    if (at != std::string::npos)
+        out.replace(at, 7, home);
+    return toWindowsPath(out);
+}
+
+std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((folder + "\\" + prefix + "*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return found;
+    do
+        found.push_back(folder + "\\" + data.cFileName);
+    while (FindNextFileA(search, &data));
+    FindClose(search);
+    return found;
+}
+
+class PrintTest : public QuillpadTest {
+protected:
+    void SetUp() override
+    {
+        if (!printerInstalled())
+            GTEST_SKIP() << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+        QuillpadTest::SetUp();
+        m_pdfFolder = pdfFolder();
+        // The spooler keeps 31 characters of a job's name.
+        m_documentName = "qp-print-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+    }
+    void TearDown() override
+    {
+        app.kill(); // its working folder is the scratch folder
+        for (const std::string& pdf : filesStartingWith(m_pdfFolder, m_documentName))
+            DeleteFileA(pdf.c_str());
+        for (const std::string& output : m_outputs)
+            DeleteFileA(output.c_str());
+    }
+
+    // A print file in the scratch folder, removed again afterwards.
+    std::string outputFile(const std::string& name)
+    {
+        m_outputs.push_back(folder.file(name));
+        return m_outputs.back();
+    }
+
+    std::string document(const std::string& text = "Printed on paper\r\n")
+    {
+        return folder.create(m_documentName + ".txt", text);
+    }
+
+    // The PDF that cups-pdf writes for the job named after the document.
+    std::string waitForPdf()
+    {
+        std::string pdf;
+        const DWORD started = GetTickCount();
+        while (pdf.empty() && GetTickCount() - started < kPdfTimeout) {
+            for (const std::string& file : filesStartingWith(m_pdfFolder, m_documentName))
+                if (readFile(file).rfind("%PDF-", 0) == 0 && readFile(file).find("%%EOF") != std::string::npos)
+                    pdf = file;
+            Sleep(50);
+        }
+        return pdf;
+    }
+
+    // Whether the main window showed at some moment before the program ended
+    // (the progress box may show); fails when the program does not end.
+    bool showedTheMainWindowBeforeExit()
+    {
+        struct Search {
+            DWORD pid;
+            bool shown;
+        } search{app.processId(), false};
+        const DWORD started = GetTickCount();
+        while (app.running() && !search.shown && GetTickCount() - started < kDefaultTimeout) {
+            EnumWindows(
+                [](HWND window, LPARAM param) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(param);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    if (owner == s->pid && className(window) == kMainFrameClass && IsWindowVisible(window))
+                        s->shown = true;
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            Sleep(1);
+        }
+        return search.shown;
+    }
+
+    ScratchFolder folder;
+    std::string m_pdfFolder;
+    std::string m_documentName;
+    std::vector<std::string> m_outputs;
+};
+
+TEST_F(PrintTest, FilePrintToFileWritesThePagesWhereTheUserSaid)
+{
+    const int perPage = linesPerPrinterPage();
+    ASSERT_GT(perPage, 0);
+    std::string lines;
+    for (int i = 1; i <= 2 * perPage + 1; ++i)
+        lines += "Line " + std::to_string(i) + "\r\n";
+    app.start({document(lines)}, folder.path());
+    const std::string output = outputFile("printed.prn");
+
+    app.command(kCmdFilePrint);
+    const DialogInfo print = app.readDialog(app.waitForDialog());
+    EXPECT_EQ("Print", print.caption);
+    SendMessageA(GetDlgItem(print.hwnd, kPrintToFileBox), BM_SETCHECK, BST_CHECKED, 0);
+    app.pressButton(print.hwnd, IDOK);
+    const FileDialogInfo file = app.waitForFileDialog();
+    EXPECT_EQ("Print to File", file.caption);
+    EXPECT_EQ("Output.prn", file.fileName);
+    app.answerFileDialog(file.hwnd, output);
+    app.waitUntil("the print file", [&] {
+        return readFile(output).find("%%EOF") != std::string::npos && IsWindowEnabled(app.mainWindow()) &&
+               app.dialogs().empty();
+    });
+
+    EXPECT_EQ(3, postScriptPages(output));
+    EXPECT_TRUE(app.dialogs().empty()) << "no message";
+}
+
+TEST_F(PrintTest, ProgressBoxCancelEndsTheJob)
+{
+    std::string lines;
+    for (int i = 1; i <= 20000; ++i)
+        lines += "Line " + std::to_string(i) + "\r\n";
+    app.start({document(lines)}, folder.path());
+    const std::string output = outputFile("cancelled.prn");
+
+    app.command(kCmdFilePrint);
+    const HWND print = app.waitForDialog();
+    SendMessageA(GetDlgItem(print, kPrintToFileBox), BM_SETCHECK, BST_CHECKED, 0);
+    app.pressButton(print, IDOK);
+    app.answerFileDialog(app.waitForFileDialog().hwnd, output);
+    HWND progress = nullptr;
+    app.waitUntil("the progress box", [&] {
+        for (HWND dialog : app.dialogs())
+            if (GetDlgItem(dialog, kProgressPageText))
+                progress = dialog;
+        return progress != nullptr;
+    });
+    EXPECT_FALSE(IsWindowEnabled(app.mainWindow())) << "no other command during the job";
+    app.pressButton(progress, IDCANCEL);
+
+    app.waitUntil("the main window usable again", [&] { return IsWindowEnabled(app.mainWindow()) != 0; });
+    EXPECT_TRUE(app.dialogs().empty()) << "a cancelled job is not reported";
+}
+
+TEST_F(PrintTest, PrintFlagPrintsOnTheDefaultPrinterWithoutAnyWindowAndEnds)
+{
+    app.launch({"/p", document()}, folder.path());
+
+    EXPECT_FALSE(showedTheMainWindowBeforeExit());
+    app.waitForExit();
+    EXPECT_NE("", waitForPdf()) << "no PDF for " << m_documentName << " in " << m_pdfFolder;
+}
+
+TEST_F(PrintTest, PrintToFlagPrintsOnTheNamedPrinterAndEnds)
+{
+    app.launch({"/pt", document(), "PDF", "wineps.drv", "CUPS:PDF"}, folder.path());
+
+    EXPECT_FALSE(showedTheMainWindowBeforeExit());
+    app.waitForExit();
+    EXPECT_NE("", waitForPdf()) << "no PDF for " << m_documentName << " in " << m_pdfFolder;
+}
+
+TEST_F(PrintTest, PrintToAPrinterThatDoesNotExistSaysSoAndPrintsNothing)
+{
+    app.launch({"/pt", document(), "No Such Printer", "wineps.drv", "nowhere:"}, folder.path());
+
+    const DialogInfo box = app.waitForMessageBox();
+    EXPECT_EQ("Could not start print job.", box.text);
+    app.pressButton(box.hwnd, IDOK);
+    EXPECT_EQ(0u, app.waitForExit());
+    EXPECT_TRUE(filesStartingWith(m_pdfFolder, m_documentName).empty());
+}
+
+}  // namespace
+}  // namespace e2e
