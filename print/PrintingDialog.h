@@ -15,7 +15,6 @@ public:
     // Process-wide: cleared by every new box, set by Cancel, read by the abort callback.
     static bool m_bPrintCancelled;
 
-    bool IsCreated() const { return m_hWnd != nullptr; }
     void SetItemText(int id, const char* text);
 
     bool OnInitDialog() override;
