@@ -496,9 +496,12 @@ bool CPreviewView::DrawSlot(HDC paint, UINT n, HPEN framePen, HPEN shadowPen)
     m_pPreviewDC->DPtoLP(&page);
     m_pJobInfo->m_rectPage = page;
 
-    // A page that does not exist gets no frame either.
+    // A page that does not exist gets no frame either. The text's length is
+    // found by printing: the page before is now known to be the last one.
     if (!m_pJobInfo->m_bMorePages || m_pJobInfo->m_nPage > MaxPage())
     {
+        if (m_pJobInfo->m_nPage > MinPage() && m_pJobInfo->m_nPage <= MaxPage())
+            m_pJobInfo->SetMaxPage(m_pJobInfo->m_nPage - 1);
         m_pPreviewDC->ReleaseOutputContext();
         m_dcPrint.RestoreDC(saved);
         if (n == 0 && m_nCurrentPage > 1)
