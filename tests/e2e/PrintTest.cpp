@@ -4,11 +4,13 @@
 
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
+#include "tests/support/PrinterTurn.h"
 
 #include <commdlg.h>
 #include <winspool.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace e2e {
@@ -108,6 +110,7 @@ protected:
     {
         if (!printerInstalled())
             GTEST_SKIP() << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+        m_turn = std::make_unique<PrinterTurn>();
         QuillpadTest::SetUp();
         m_pdfFolder = pdfFolder();
         // The spooler keeps 31 characters of a job's name.
@@ -120,6 +123,7 @@ protected:
             DeleteFileA(pdf.c_str());
         for (const std::string& output : m_outputs)
             DeleteFileA(output.c_str());
+        m_turn.reset();
     }
 
     // A print file in the scratch folder, removed again afterwards.
@@ -173,6 +177,7 @@ protected:
         return search.shown;
     }
 
+    std::unique_ptr<PrinterTurn> m_turn;
     ScratchFolder folder;
     std::string m_pdfFolder;
     std::string m_documentName;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
+#include "tests/support/PrinterTurn.h"
 #include "tests/support/TextFiles.h"
 #include "text/EditView.h"
 
@@ -119,6 +121,7 @@ protected:
     {
         if (!PrinterInstalled())
             GTEST_SKIP() << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+        m_turn = std::make_unique<PrinterTurn>();
         MdiFixture::SetUp();
         g_main = main->m_hWnd;
         g_progress = &m_progress;
@@ -132,6 +135,7 @@ protected:
         g_progress = nullptr;
         g_cancelAt.clear();
         MdiFixture::TearDown();
+        m_turn.reset();
     }
 
     CDocument* Document(const std::string& text, const char* title = "Notes.txt")
@@ -194,6 +198,7 @@ protected:
         return texts;
     }
 
+    std::unique_ptr<PrinterTurn> m_turn;
     Progress m_progress;
     HHOOK m_hook = nullptr;
     std::string m_printDialogCaption;
