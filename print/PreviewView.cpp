@@ -161,6 +161,26 @@ int ClampPage(long page, UINT minimum, UINT maximum)
 {
     return static_cast<int>(std::max<long>(minimum, std::min<long>(page, maximum)));
 }
+
+// The paper of a page: a frame, a shadow to the right and below, and white inside.
+void DrawPageFrame(HDC paint, const RECT& r, POINT origin, HPEN framePen, HPEN shadowPen)
+{
+    int saved = ::SaveDC(paint);
+    ::SetMapMode(paint, MM_TEXT);
+    SetWindowOrgEx(paint, 0, 0, nullptr);
+    SetViewportOrgEx(paint, origin.x, origin.y, nullptr);
+    SelectObject(paint, GetStockObject(HOLLOW_BRUSH));
+    SelectObject(paint, framePen);
+    Rectangle(paint, r.left, r.top, r.right, r.bottom);
+    SelectObject(paint, shadowPen);
+    MoveToEx(paint, r.right + 1, r.top + 3, nullptr);
+    LineTo(paint, r.right + 1, r.bottom + 1);
+    MoveToEx(paint, r.left + 3, r.bottom + 1, nullptr);
+    LineTo(paint, r.right + 1, r.bottom + 1);
+    RECT paper = {r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
+    FillRect(paint, &paper, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ::RestoreDC(paint, saved);
+}
 } // namespace
 
 // ---- entering and leaving ----
@@ -513,22 +533,7 @@ bool CPreviewView::DrawSlot(HDC paint, UINT n, HPEN framePen, HPEN shadowPen)
         PlacePage(n);
     POINT origin = m_nZoomState == ZOOM_OUT ? POINT{0, 0} : ContentOrigin();
 
-    const RECT& r = slot.rectOnScreen;
-    int paintSaved = ::SaveDC(paint);
-    ::SetMapMode(paint, MM_TEXT);
-    SetWindowOrgEx(paint, 0, 0, nullptr);
-    SetViewportOrgEx(paint, origin.x, origin.y, nullptr);
-    SelectObject(paint, GetStockObject(HOLLOW_BRUSH));
-    SelectObject(paint, framePen);
-    Rectangle(paint, r.left, r.top, r.right, r.bottom);
-    SelectObject(paint, shadowPen);
-    MoveToEx(paint, r.right + 1, r.top + 3, nullptr);
-    LineTo(paint, r.right + 1, r.bottom + 1);
-    MoveToEx(paint, r.left + 3, r.bottom + 1, nullptr);
-    LineTo(paint, r.right + 1, r.bottom + 1);
-    RECT paper = {r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
-    FillRect(paint, &paper, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    ::RestoreDC(paint, paintSaved);
+    DrawPageFrame(paint, slot.rectOnScreen, origin, framePen, shadowPen);
 
     ShowPageStatus(m_nCurrentPage, n + 1);
     RenderSlot(n, origin);

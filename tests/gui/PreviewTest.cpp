@@ -172,6 +172,16 @@ protected:
 RECT PageRect(CPreviewView* preview, UINT slot) { return preview->m_pPageSlots.at(slot).rectOnScreen; }
 
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// The cursor the preview sets with the pointer at point (client coordinates).
+HCURSOR CursorAt(CPreviewView* preview, POINT point)
+{
+    ClientToScreen(preview->m_hWnd, &point);
+    SetCursorPos(point.x, point.y);
+    SendMessageA(preview->m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview->m_hWnd),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+}
 } // namespace
 
 TEST_F(PreviewTest, OpensInTheDocumentWindowWithItsBarAndPageStatus)
@@ -283,6 +293,10 @@ TEST_F(PreviewTest, ClickingAPageThreeTimesReturnsToTheWholePage)
 
     ClickAt({1, 1});
     EXPECT_EQ(CPreviewView::ZOOM_OUT, preview->m_nZoomState) << "beside the page nothing happens";
+    EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), CursorAt(preview, {1, 1}));
+    HCURSOR overPage = CursorAt(preview, Centre(PageRect(preview, 0)));
+    EXPECT_NE(nullptr, overPage);
+    EXPECT_EQ(preview->m_hZoomCursor, overPage) << "the magnifier over a page";
 
     const int expected[] = {CPreviewView::ZOOM_MIDDLE, CPreviewView::ZOOM_IN, CPreviewView::ZOOM_OUT};
     for (int state : expected)
@@ -330,6 +344,19 @@ TEST_F(PreviewTest, ClosingTheDocumentWindowOnlyEndsThePreview)
     EXPECT_EQ(nullptr, Preview());
     EXPECT_EQ(view, frame->CurrentView());
     EXPECT_TRUE(app.m_boxes.empty()) << "nothing is asked";
+}
+
+TEST_F(PreviewTest, FileCloseDuringThePreviewClosesTheDocument)
+{
+    OpenText(Lines(LINES_FOR_SEVERAL_PAGES));
+    document->SetModified(false);
+    HWND window = frame->m_hWnd;
+    Command(CMD_FILE_PRINT_PREVIEW);
+    ASSERT_NE(nullptr, Preview());
+
+    Command(CMD_FILE_CLOSE);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(docTemplate->m_listDocuments.empty());
 }
 
 TEST_F(PreviewTest, PageKeysTurnPagesAndEscCloses)
