@@ -13,8 +13,14 @@
 #include <algorithm>
 #include <cstring>
 
-void CEditView::OnCmdFind() { OpenFindDialog(true); }
-void CEditView::OnCmdReplace() { OpenFindDialog(false); }
+void CEditView::OnCmdFind()
+{
+    OpenFindDialog(true);
+}
+void CEditView::OnCmdReplace()
+{
+    OpenFindDialog(false);
+}
 
 void CEditView::OnCmdRepeat()
 {
@@ -47,8 +53,8 @@ void CEditView::OpenFindDialog(bool findOnly)
     if (find.empty())
         find = state.strFind;
     DWORD flags = FR_HIDEWHOLEWORD | (state.bNext ? FR_DOWN : 0) | (state.bCase ? FR_MATCHCASE : 0);
-    state.pFindReplaceDlg = CFindReplaceDialog::Open(findOnly, find.c_str(),
-                                                     state.strReplace.c_str(), flags, this);
+    state.pFindReplaceDlg =
+        CFindReplaceDialog::Open(findOnly, find.c_str(), state.strReplace.c_str(), flags, this);
     if (!state.pFindReplaceDlg)
         return;
     SetActiveWindow(state.pFindReplaceDlg->m_hWnd);
@@ -119,7 +125,10 @@ void CEditView::OnReplaceAllRequest(const std::string& find, const std::string& 
     ReplaceAllFromSelection();
 }
 
-void CEditView::OnSearchFailed(const std::string&) { MessageBeep(0); }
+void CEditView::OnSearchFailed(const std::string&)
+{
+    MessageBeep(0);
+}
 
 bool CEditView::PrepareReplace()
 {

@@ -65,7 +65,8 @@ public:
                              !IsDBCSLeadByte(static_cast<BYTE>(b));
         }
         for (int b = 1; b < 256; ++b)
-            m_ownWeight[b] = m_ownWeight[b] && KeepsWeightWhateverFollows(static_cast<BYTE>(b), flags);
+            m_ownWeight[b] =
+                m_ownWeight[b] && KeepsWeightWhateverFollows(static_cast<BYTE>(b), flags);
     }
 
     LCID Locale() const { return m_locale; }
@@ -78,8 +79,8 @@ private:
         for (int next = 1; next < 256; ++next)
         {
             const char pair[3] = {static_cast<char>(b), static_cast<char>(next), 0};
-            if (SortKeyOf(pair, m_locale, flags).primary.compare(0, PRIMARY_WEIGHT_SIZE,
-                                                                 m_primary[b]) != 0)
+            if (SortKeyOf(pair, m_locale, flags)
+                    .primary.compare(0, PRIMARY_WEIGHT_SIZE, m_primary[b]) != 0)
                 return false;
         }
         return true;
@@ -128,8 +129,8 @@ CFirstByteFilter::CFirstByteFilter(BYTE findFirst, bool matchCase)
 
 CTextSearch::CTextSearch(const char* text, UINT length, const std::string& find, bool matchCase,
                          bool doubleByte)
-    : m_text(text), m_length(length), m_find(find), m_bCase(matchCase),
-      m_bDoubleByte(doubleByte), m_filter(find.empty() ? 0 : static_cast<BYTE>(find[0]), matchCase)
+    : m_text(text), m_length(length), m_find(find), m_bCase(matchCase), m_bDoubleByte(doubleByte),
+      m_filter(find.empty() ? 0 : static_cast<BYTE>(find[0]), matchCase)
 {
 }
 
@@ -155,10 +156,24 @@ std::optional<UINT> CTextSearch::Find(UINT selStart, bool forward, bool selectio
 std::optional<UINT> CTextSearch::FindForwardFrom(UINT pos) const
 {
     UINT m = FindLength();
-    if (m == 0)
+    if (m == 0 || pos + m > m_length)
         return std::nullopt;
-    for (UINT p = pos; p + m <= m_length; p += CharLength(p))
+    UINT last = m_length - m;
+    if (!m_bDoubleByte)
+        return ScanForward(pos, last);
+    for (UINT p = pos; p <= last; p += CharLength(p))
         if (MatchesAt(p))
+            return p;
+    return std::nullopt;
+}
+
+// The filter alone rules out almost every position; only the others cost a comparison.
+std::optional<UINT> CTextSearch::ScanForward(UINT pos, UINT last) const
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(m_text);
+    const bool* mayMatch = m_filter.Table();
+    for (UINT p = pos; p <= last; ++p)
+        if (mayMatch[bytes[p]] && MatchesAt(p))
             return p;
     return std::nullopt;
 }

@@ -20,6 +20,7 @@ public:
     CFirstByteFilter(BYTE findFirst, bool matchCase);
 
     bool MayMatch(BYTE first) const { return m_mayMatch[first]; }
+    const bool* Table() const { return m_mayMatch; }
 
 private:
     bool m_mayMatch[256];
@@ -44,6 +45,7 @@ public:
     UINT FindLength() const { return static_cast<UINT>(m_find.size()); }
 
 private:
+    std::optional<UINT> ScanForward(UINT pos, UINT last) const;
     std::optional<UINT> FindBackwardFrom(UINT pos) const;
     bool MatchesAt(UINT pos) const;
     bool FirstCharacterDiffers(UINT pos) const;

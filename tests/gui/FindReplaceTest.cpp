@@ -228,12 +228,16 @@ TEST_F(FindReplaceTest, ReplaceAllNeverSearchesItsOwnReplacements)
 
 TEST_F(FindReplaceTest, CaseFollowsTheUsersLocale)
 {
-    CBeepCountingView* view = NewView("\xC9" "cole \xE9" "cole");
+    CBeepCountingView* view = NewView("\xC9"
+                                      "cole \xE9"
+                                      "cole");
     HWND dialog = OpenDialog(CMD_EDIT_FIND);
-    Fill(dialog, "\xE9" "COLE");
+    Fill(dialog, "\xE9"
+                 "COLE");
     Press(dialog, IDOK);
     EXPECT_EQ((Selection{0, 5}), SelectionOf(view));
-    Fill(dialog, "\xE9" "cole");
+    Fill(dialog, "\xE9"
+                 "cole");
     Tick(dialog, chx2, true);
     Press(dialog, IDOK);
     EXPECT_EQ((Selection{6, 11}), SelectionOf(view));
@@ -341,7 +345,8 @@ TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheLoopOnRandomTexts)
 {
     const std::string alphabet = "aAbs\xDF\xE9\xC9\xAD-\r\n ";
     std::mt19937 random(3);
-    auto pick = [&](size_t count) {
+    auto pick = [&](size_t count)
+    {
         std::string s;
         for (size_t i = 0; i < count; ++i)
             s += alphabet[random() % alphabet.size()];
@@ -354,13 +359,16 @@ TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheLoopOnRandomTexts)
         LRESULT modified, canUndo, firstVisibleLine;
     };
     CBeepCountingView* view = NewView("");
-    auto run = [&](const std::string& text, UINT caret, const std::function<void()>& replaceAll) {
+    auto run = [&](const std::string& text, UINT caret, const std::function<void()>& replaceAll)
+    {
         SetWindowTextA(view->m_hWnd, text.c_str());
         SendMessageA(view->m_hWnd, EM_SETMODIFY, FALSE, 0);
-        SendMessageA(view->m_hWnd, EM_LINESCROLL, 0, -SendMessageA(view->m_hWnd, EM_GETLINECOUNT, 0, 0));
+        SendMessageA(view->m_hWnd, EM_LINESCROLL, 0,
+                     -SendMessageA(view->m_hWnd, EM_GETLINECOUNT, 0, 0));
         view->SetSelection(caret, caret);
         replaceAll();
-        return Outcome{TextOf(view), SelectionOf(view), SendMessageA(view->m_hWnd, EM_GETMODIFY, 0, 0),
+        return Outcome{TextOf(view), SelectionOf(view),
+                       SendMessageA(view->m_hWnd, EM_GETMODIFY, 0, 0),
                        SendMessageA(view->m_hWnd, EM_CANUNDO, 0, 0),
                        SendMessageA(view->m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0)};
     };
@@ -372,14 +380,17 @@ TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheLoopOnRandomTexts)
         const std::string replacement = pick(random() % 4);
         const bool matchCase = random() % 2;
         const UINT caret = static_cast<UINT>(random() % (text.size() + 1));
-        Outcome loop = run(text, caret, [&] {
-            state.strFind = find;
-            state.strReplace = replacement;
-            state.bCase = matchCase;
-            state.bNext = true;
-            if (view->PrepareReplace() || view->SelectionMatches(find, matchCase))
-                view->ReplaceAllByLoop();
-        });
+        Outcome loop =
+            run(text, caret,
+                [&]
+                {
+                    state.strFind = find;
+                    state.strReplace = replacement;
+                    state.bCase = matchCase;
+                    state.bNext = true;
+                    if (view->PrepareReplace() || view->SelectionMatches(find, matchCase))
+                        view->ReplaceAllByLoop();
+                });
         Outcome atOnce =
             run(text, caret, [&] { view->OnReplaceAllRequest(find, replacement, matchCase); });
 

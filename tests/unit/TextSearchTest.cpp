@@ -33,30 +33,34 @@ struct SearchCase
 };
 
 const SearchCase kSearchCases[] = {
-    {"a selected match: the next one starts a character later", "aaaa", 0, true, "aa", true,
-     false, 1u},
-    {"a selection that is no match is searched from its start", "abab", 0, false, "ab", true,
-     false, 0u},
+    {"a selected match: the next one starts a character later", "aaaa", 0, true, "aa", true, false,
+     1u},
+    {"a selection that is no match is searched from its start", "abab", 0, false, "ab", true, false,
+     0u},
     {"forward from the end finds nothing", "abc", 3, false, "a", true, false, std::nullopt},
     {"no wrap-around forward", "abcabc", 4, false, "abc", true, false, std::nullopt},
     {"backward at the start finds nothing", "abc", 0, false, "a", false, false, std::nullopt},
     {"no wrap-around backward", "xab", 1, false, "ab", false, false, std::nullopt},
-    {"backward: nearest match that starts before the caret", "abxabx", 6, false, "ab", false,
-     false, 3u},
+    {"backward: nearest match that starts before the caret", "abxabx", 6, false, "ab", false, false,
+     3u},
     {"backward: a match overlapping the selection", "aaa", 1, true, "aa", false, false, 0u},
     {"backward: a match that runs past the caret", "abcab", 4, false, "ab", false, false, 3u},
-    {"case-insensitive: accented letters match their other case", "x\xC9y", 0, false, "\xE9",
-     true, false, 1u},
-    {"match case keeps accented cases apart", "x\xC9y", 0, false, "\xE9", true, true,
-     std::nullopt},
+    {"case-insensitive: accented letters match their other case", "x\xC9y", 0, false, "\xE9", true,
+     false, 1u},
+    {"match case keeps accented cases apart", "x\xC9y", 0, false, "\xE9", true, true, std::nullopt},
     {"match case keeps plain cases apart", "Quill quill", 0, false, "quill", true, true, 6u},
     {"the user's comparison, not bytes: sharp s", "xs\xDFy", 0, false, "\xDFs", true, true, 1u},
-    {"the user's comparison, not bytes: soft hyphen", "a\xAD" "b", 0, false, "ab\xAD", true, true,
-     0u},
+    {"the user's comparison, not bytes: soft hyphen",
+     "a\xAD"
+     "b",
+     0, false, "ab\xAD", true, true, 0u},
     {"the user's comparison, not bytes: circumflex", "1\x88", 0, false, "^", true, true, 1u},
 };
 
-void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const SearchCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class SearchRules : public testing::TestWithParam<SearchCase>
 {
@@ -103,7 +107,8 @@ TEST_F(DoubleByteSearch, TheNextMatchStartsOneCharacterLater)
 
 TEST_F(DoubleByteSearch, BackwardTakesTheLastMatchBeforeTheStart)
 {
-    const std::string text = "ab\x82\xA0" "ab";
+    const std::string text = "ab\x82\xA0"
+                             "ab";
     EXPECT_EQ(4u, Search(text, 6, false, "ab", false, false, true));
     EXPECT_EQ(0u, Search(text, 3, false, "ab", false, false, true));
 }
@@ -117,7 +122,7 @@ TEST_F(DoubleByteSearch, MatchCaseSkipsADifferentFirstCharacter)
 // The filter only ever skips candidates the comparison would call different.
 TEST(FirstByteFilter, NeverSkipsACandidateTheComparisonAccepts)
 {
-    const std::string finds[] = {"q",  "Q",  "s",    "ss",     "ae",  "\xE6", "\xDF", "^",
+    const std::string finds[] = {"q",    "Q",    "s", "ss",   "ae",    "\xE6", "\xDF", "^",
                                  "\x88", "\xAD", "-", "\r\n", "e\xE9", "Ab",   " x",   "1\xB2"};
     for (bool matchCase : {false, true})
         for (const std::string& find : finds)
@@ -172,9 +177,11 @@ std::optional<UINT> EveryCandidate(const std::string& text, UINT pos, const std:
 
 TEST(TextSearchDifferential, AgreesWithComparingEveryCandidateOnRandomTexts)
 {
-    const std::string alphabet = "aAsS\xDF\xE6\xC6" "e\xE9\xC9\xAD-^\x88\r\n q";
+    const std::string alphabet = "aAsS\xDF\xE6\xC6"
+                                 "e\xE9\xC9\xAD-^\x88\r\n q";
     std::mt19937 random(6);
-    auto pick = [&](size_t count) {
+    auto pick = [&](size_t count)
+    {
         std::string s;
         for (size_t i = 0; i < count; ++i)
             s += alphabet[random() % alphabet.size()];
@@ -191,8 +198,8 @@ TEST(TextSearchDifferential, AgreesWithComparingEveryCandidateOnRandomTexts)
             expected = EveryCandidate(text, caret, find, true, matchCase);
         else if (caret > 0 && text.size() >= find.size())
             expected = EveryCandidate(
-                text, std::min<UINT>(caret - 1, static_cast<UINT>(text.size() - find.size())),
-                find, false, matchCase);
+                text, std::min<UINT>(caret - 1, static_cast<UINT>(text.size() - find.size())), find,
+                false, matchCase);
         ASSERT_EQ(expected, Search(text, caret, false, find, forward, matchCase))
             << "text \"" << text << "\" find \"" << find << "\" caret " << caret;
     }
