@@ -21,32 +21,6 @@ protected:
         return captions;
     }
 
-    // Whether any top-level window of the program was visible at some moment
-    // before it ended; fails when it does not end.
-    bool showedAWindowBeforeExit()
-    {
-        struct Search {
-            DWORD pid;
-            bool shown;
-        } search{app.processId(), false};
-        const DWORD started = GetTickCount();
-        while (app.running() && !search.shown && GetTickCount() - started < kDefaultTimeout) {
-            EnumWindows(
-                [](HWND window, LPARAM param) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(param);
-                    DWORD owner = 0;
-                    GetWindowThreadProcessId(window, &owner);
-                    if (owner == s->pid && IsWindowVisible(window))
-                        s->shown = true;
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&search));
-            Sleep(1);
-        }
-        app.waitForExit();
-        return search.shown;
-    }
-
     ScratchFolder folder;
 };
 
@@ -128,7 +102,8 @@ TEST_P(PrintStartTest, OpensTheFileAndEndsWithoutShowingTheMainWindow)
 
     app.launch(args, folder.path());
 
-    EXPECT_FALSE(showedAWindowBeforeExit());
+    EXPECT_FALSE(showedTheMainWindowBeforeExit());
+    app.waitForExit();
     EXPECT_EQ(storedRecentFiles(), std::vector<std::string>{"File1=" + file})
         << "the file was opened before the program ended";
 }

@@ -16,4 +16,27 @@ void QuillpadTest::closeAllDocuments()
     }
 }
 
+bool QuillpadTest::showedTheMainWindowBeforeExit()
+{
+    struct Search {
+        DWORD pid;
+        bool shown;
+    } search{app.processId(), false};
+    const DWORD started = GetTickCount();
+    while (app.running() && !search.shown && GetTickCount() - started < kDefaultTimeout) {
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner == s->pid && className(window) == kMainFrameClass && IsWindowVisible(window))
+                    s->shown = true;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        Sleep(1);
+    }
+    return search.shown;
+}
+
 }  // namespace e2e

@@ -29,6 +29,10 @@ protected:
     // Closes document windows one by one until none is left.
     void closeAllDocuments();
 
+    // Whether the main window showed at some moment before the program ended
+    // (a print start may show its progress box); false also when it runs on.
+    bool showedTheMainWindowBeforeExit();
+
     QuillpadDriver app;
 };
 

@@ -152,31 +152,6 @@ protected:
         return pdf;
     }
 
-    // Whether the main window showed at some moment before the program ended
-    // (the progress box may show); fails when the program does not end.
-    bool showedTheMainWindowBeforeExit()
-    {
-        struct Search {
-            DWORD pid;
-            bool shown;
-        } search{app.processId(), false};
-        const DWORD started = GetTickCount();
-        while (app.running() && !search.shown && GetTickCount() - started < kDefaultTimeout) {
-            EnumWindows(
-                [](HWND window, LPARAM param) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(param);
-                    DWORD owner = 0;
-                    GetWindowThreadProcessId(window, &owner);
-                    if (owner == s->pid && className(window) == kMainFrameClass && IsWindowVisible(window))
-                        s->shown = true;
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&search));
-            Sleep(1);
-        }
-        return search.shown;
-    }
-
     std::unique_ptr<PrinterTurn> m_turn;
     ScratchFolder folder;
     std::string m_pdfFolder;
