@@ -99,6 +99,15 @@ protected:
         main->SendToDescendants(MSG_IDLE_UPDATE_UI, TRUE, 0, true);
     }
 
+    // What the program told the user, for failure messages.
+    std::string Told() const
+    {
+        std::string told;
+        for (const RecordedMessageBox& box : app.m_boxes)
+            told += "[" + box.text + "]";
+        return told;
+    }
+
     CPreviewView* Preview() const
     {
         CWnd* pane = CWnd::FromHandlePermanent(GetDlgItem(frame->m_hWnd, WID_CLIENT_PANE));
@@ -126,11 +135,13 @@ protected:
         Settle();
     }
 
-    // A key as the user presses it: through the message loop's accelerators.
+    // A key as the user presses it on the bar's Print button, where the preview
+    // puts the focus: through the message loop's accelerators.
     void Press(UINT key)
     {
-        PostMessageA(GetFocus(), WM_KEYDOWN, key, 1);
-        PostMessageA(GetFocus(), WM_KEYUP, key, 0xC0000001);
+        HWND target = Button(CMD_PREVIEW_PRINT);
+        PostMessageA(target, WM_KEYDOWN, key, 1);
+        PostMessageA(target, WM_KEYUP, key, 0xC0000001);
         Settle();
     }
 
@@ -190,7 +201,7 @@ TEST_F(PreviewTest, OpensInTheDocumentWindowWithItsBarAndPageStatus)
     Command(CMD_FILE_PRINT_PREVIEW);
 
     CPreviewView* preview = Preview();
-    ASSERT_NE(nullptr, preview) << "the preview takes the document window's pane";
+    ASSERT_NE(nullptr, preview) << "the preview takes the document window's pane" << Told();
     EXPECT_EQ(preview, frame->CurrentView());
     EXPECT_FALSE(IsWindowVisible(view->m_hWnd)) << "the document's own view waits hidden";
     EXPECT_EQ(document, preview->GetDocument());
@@ -208,7 +219,10 @@ TEST_F(PreviewTest, OpensInTheDocumentWindowWithItsBarAndPageStatus)
     EXPECT_FALSE(Enabled(CMD_PREVIEW_PREV));
     EXPECT_TRUE(Enabled(CMD_PREVIEW_ZOOM_IN));
     EXPECT_FALSE(Enabled(CMD_PREVIEW_ZOOM_OUT));
-    EXPECT_EQ(Button(CMD_PREVIEW_PRINT), GetFocus());
+    // Focus moves only inside the active window; a test process running beside
+    // this one may hold the foreground.
+    if (GetActiveWindow() == main->m_hWnd)
+        EXPECT_EQ(Button(CMD_PREVIEW_PRINT), GetFocus());
     EXPECT_EQ("Page 1", Status());
 
     EXPECT_FALSE(Handles(CMD_FILE_PRINT)) << "printing goes through the bar meanwhile";
@@ -222,7 +236,7 @@ TEST_F(PreviewTest, PagesTurnAndTheStatusFollows)
     OpenText(Lines(LINES_FOR_SEVERAL_PAGES));
     Command(CMD_FILE_PRINT_PREVIEW);
     CPreviewView* preview = Preview();
-    ASSERT_NE(nullptr, preview);
+    ASSERT_NE(nullptr, preview) << Told();
 
     Click(CMD_PREVIEW_NEXT);
     Click(CMD_PREVIEW_NEXT);
@@ -246,7 +260,7 @@ TEST_F(PreviewTest, AOnePageDocumentInTwoPageModeShowsOnePage)
     OpenText("A short note.\r\n");
     Command(CMD_FILE_PRINT_PREVIEW);
     CPreviewView* preview = Preview();
-    ASSERT_NE(nullptr, preview);
+    ASSERT_NE(nullptr, preview) << Told();
 
     EXPECT_EQ(2u, preview->m_nPages) << "the kept choice applies to the next preview";
     EXPECT_EQ("Page 1", Status()) << "no second page and no second frame";
@@ -260,7 +274,7 @@ TEST_F(PreviewTest, ZoomStepsInAndOutWithScrollBarsWhileEnlarged)
     OpenText(Lines(LINES_FOR_SEVERAL_PAGES));
     Command(CMD_FILE_PRINT_PREVIEW);
     CPreviewView* preview = Preview();
-    ASSERT_NE(nullptr, preview);
+    ASSERT_NE(nullptr, preview) << Told();
     RECT whole = PageRect(preview, 0);
 
     Click(CMD_PREVIEW_ZOOM_IN);
@@ -289,7 +303,7 @@ TEST_F(PreviewTest, ClickingAPageThreeTimesReturnsToTheWholePage)
     OpenText(Lines(LINES_FOR_SEVERAL_PAGES));
     Command(CMD_FILE_PRINT_PREVIEW);
     CPreviewView* preview = Preview();
-    ASSERT_NE(nullptr, preview);
+    ASSERT_NE(nullptr, preview) << Told();
 
     ClickAt({1, 1});
     EXPECT_EQ(CPreviewView::ZOOM_OUT, preview->m_nZoomState) << "beside the page nothing happens";
@@ -315,7 +329,7 @@ TEST_F(PreviewTest, CloseGivesTheWindowBackAsItWas)
     OpenText(Lines(LINES_FOR_SEVERAL_PAGES));
     HACCEL accelBefore = frame->m_hAccelTable;
     Command(CMD_FILE_PRINT_PREVIEW);
-    ASSERT_NE(nullptr, Preview());
+    ASSERT_NE(nullptr, Preview()) << Told();
     EXPECT_NE(accelBefore, frame->m_hAccelTable);
     Click(CMD_PREVIEW_NEXT);
 
@@ -336,7 +350,7 @@ TEST_F(PreviewTest, ClosingTheDocumentWindowOnlyEndsThePreview)
 {
     OpenText(Lines(LINES_FOR_SEVERAL_PAGES));
     Command(CMD_FILE_PRINT_PREVIEW);
-    ASSERT_NE(nullptr, Preview());
+    ASSERT_NE(nullptr, Preview()) << Told();
 
     SendMessageA(frame->m_hWnd, WM_CLOSE, 0, 0);
     Settle();
@@ -352,7 +366,7 @@ TEST_F(PreviewTest, FileCloseDuringThePreviewClosesTheDocument)
     document->SetModified(false);
     HWND window = frame->m_hWnd;
     Command(CMD_FILE_PRINT_PREVIEW);
-    ASSERT_NE(nullptr, Preview());
+    ASSERT_NE(nullptr, Preview()) << Told();
 
     Command(CMD_FILE_CLOSE);
     EXPECT_FALSE(IsWindow(window));
@@ -364,7 +378,7 @@ TEST_F(PreviewTest, PageKeysTurnPagesAndEscCloses)
     OpenText(Lines(LINES_FOR_SEVERAL_PAGES));
     Command(CMD_FILE_PRINT_PREVIEW);
     CPreviewView* preview = Preview();
-    ASSERT_NE(nullptr, preview);
+    ASSERT_NE(nullptr, preview) << Told();
 
     Press(VK_NEXT);
     Press(VK_NEXT);
@@ -379,7 +393,7 @@ TEST_F(PreviewTest, PrintClosesThePreviewAndOpensThePrintDialog)
 {
     OpenText(Lines(LINES_FOR_SEVERAL_PAGES));
     Command(CMD_FILE_PRINT_PREVIEW);
-    ASSERT_NE(nullptr, Preview());
+    ASSERT_NE(nullptr, Preview()) << Told();
 
     bool previewGoneWhenAsked = false;
     std::string caption;
