@@ -523,8 +523,8 @@ PlacedText CPreviewDC::PlaceCharacters(int& x, const char* text, int& count, boo
         {
             // A break re-anchors the run on the printer's own measure of the segment.
             SIZE extent = {};
-            GetTextExtentPoint32A(m_hAttribDC, text + segmentStart, i - segmentStart + (isTab ? 0 : 1),
-                                  &extent);
+            int segmentLength = i - segmentStart + (isTab ? 0 : 1);
+            GetTextExtentPoint32A(m_hAttribDC, text + segmentStart, segmentLength, &extent);
             int target = segmentX + extent.cx - printer.tmOverhang;
             if (isTab)
                 target = NextTabStop(target, tabCount, tabStops, tabOrigin, defaultTab);

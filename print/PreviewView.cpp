@@ -134,7 +134,8 @@ void EnterPreviewMode(CFrameWnd& frame, PreviewModeState& state)
         frame.m_nIdleWork &= ~IDLE_MENU;
     }
     state.m_hAccelSaved = frame.m_hAccelTable;
-    frame.m_hAccelTable = LoadAcceleratorsA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(ACC_PREVIEW));
+    frame.m_hAccelTable =
+        LoadAcceleratorsA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(ACC_PREVIEW));
     SetChildId(GetDlgItem(frame.m_hWnd, static_cast<int>(WID_CLIENT_PANE)), WID_SAVED_PANE);
 }
 
@@ -616,8 +617,9 @@ void CPreviewView::ApplyZoom(UINT slot, POINT point)
 
     // Centre the point that was clicked.
     const PreviewPageSlot& page = m_pPageSlots[0];
-    POINT target = {MulDiv(point.x, page.ratioShown.cx, page.ratioShown.cy) + page.rectOnScreen.left,
-                    MulDiv(point.y, page.ratioShown.cx, page.ratioShown.cy) + page.rectOnScreen.top};
+    const SIZE& ratio = page.ratioShown;
+    POINT target = {MulDiv(point.x, ratio.cx, ratio.cy) + page.rectOnScreen.left,
+                    MulDiv(point.y, ratio.cx, ratio.cy) + page.rectOnScreen.top};
     RECT client;
     GetClientRect(m_hWnd, &client);
     POINT limit = ScrollLimit();
@@ -671,7 +673,10 @@ void CPreviewView::OnUpdateNumPage(CCmdUI* ui)
     ui->SetEnabled(m_nZoomState == ZOOM_OUT && m_nMaxPages != 1 && (MaxPage() > 1 || m_nPages > 1));
 }
 
-void CPreviewView::OnUpdateNext(CCmdUI* ui) { ui->SetEnabled(m_nCurrentPage + m_nPages - 1 < MaxPage()); }
+void CPreviewView::OnUpdateNext(CCmdUI* ui)
+{
+    ui->SetEnabled(m_nCurrentPage + m_nPages - 1 < MaxPage());
+}
 
 void CPreviewView::OnUpdatePrev(CCmdUI* ui) { ui->SetEnabled(m_nCurrentPage > MinPage()); }
 
@@ -748,7 +753,8 @@ LRESULT CPreviewView::OnVScroll(WPARAM wParam, LPARAM lParam)
     UINT minimum = MinPage();
     UINT maximum = MaxPage();
     long page = static_cast<long>(m_nCurrentPage);
-    long jump = static_cast<long>((maximum - minimum + PAGE_JUMP_FRACTION - 1) / PAGE_JUMP_FRACTION);
+    UINT span = maximum - minimum;
+    long jump = static_cast<long>((span + PAGE_JUMP_FRACTION - 1) / PAGE_JUMP_FRACTION);
     switch (LOWORD(wParam))
     {
     case SB_LINEUP:

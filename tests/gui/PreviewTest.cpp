@@ -180,7 +180,10 @@ protected:
     }
 };
 
-RECT PageRect(CPreviewView* preview, UINT slot) { return preview->m_pPageSlots.at(slot).rectOnScreen; }
+RECT PageRect(CPreviewView* preview, UINT slot)
+{
+    return preview->m_pPageSlots.at(slot).rectOnScreen;
+}
 
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -222,7 +225,9 @@ TEST_F(PreviewTest, OpensInTheDocumentWindowWithItsBarAndPageStatus)
     // Focus moves only inside the active window; a test process running beside
     // this one may hold the foreground.
     if (GetActiveWindow() == main->m_hWnd)
+    {
         EXPECT_EQ(Button(CMD_PREVIEW_PRINT), GetFocus());
+    }
     EXPECT_EQ("Page 1", Status());
 
     EXPECT_FALSE(Handles(CMD_FILE_PRINT)) << "printing goes through the bar meanwhile";
@@ -312,13 +317,14 @@ TEST_F(PreviewTest, ClickingAPageThreeTimesReturnsToTheWholePage)
     EXPECT_NE(nullptr, overPage);
     EXPECT_EQ(preview->m_hZoomCursor, overPage) << "the magnifier over a page";
 
-    const int expected[] = {CPreviewView::ZOOM_MIDDLE, CPreviewView::ZOOM_IN, CPreviewView::ZOOM_OUT};
+    const int expected[] = {CPreviewView::ZOOM_MIDDLE, CPreviewView::ZOOM_IN,
+                            CPreviewView::ZOOM_OUT};
     for (int state : expected)
     {
         RECT client;
         GetClientRect(preview->m_hWnd, &client);
-        POINT onPage = preview->m_nZoomState == CPreviewView::ZOOM_OUT ? Centre(PageRect(preview, 0))
-                                                                       : Centre(client);
+        bool whole = preview->m_nZoomState == CPreviewView::ZOOM_OUT;
+        POINT onPage = whole ? Centre(PageRect(preview, 0)) : Centre(client);
         ClickAt(onPage);
         EXPECT_EQ(state, preview->m_nZoomState);
     }

@@ -232,7 +232,8 @@ TEST_F(SurfaceTest, WordsStartWhereThePrinterPutsThem)
                 SIZE prefix;
                 GetTextExtentPoint32A(printer, text, i, &prefix);
                 int cell = 0;
-                GetCharWidthA(printer, static_cast<BYTE>(text[i]), static_cast<BYTE>(text[i]), &cell);
+                auto letter = static_cast<BYTE>(text[i]);
+                GetCharWidthA(printer, letter, letter, &cell);
                 EXPECT_NEAR(prefix.cx, position, cell / 2) << "word at " << i;
             }
             position += advances[emitted++];
@@ -284,8 +285,8 @@ TEST(PreviewPrinterTest, ThePaperShrinksToScreenResolution)
         EXPECT_NEAR(MulDiv(paper.y, screenPpi.cy, GetDeviceCaps(printer, LOGPIXELSY)), shown.y, 1);
 
         int escape = GETPHYSPAGESIZE;
-        EXPECT_EQ(1, dc.Escape(QUERYESCSUPPORT, sizeof(escape), reinterpret_cast<const char*>(&escape),
-                               nullptr));
+        const char* asked = reinterpret_cast<const char*>(&escape);
+        EXPECT_EQ(1, dc.Escape(QUERYESCSUPPORT, sizeof(escape), asked, nullptr));
         DOCINFOA job = {};
         job.cbSize = sizeof(job);
         job.lpszDocName = "never printed";
