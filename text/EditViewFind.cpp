@@ -13,10 +13,20 @@
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+void ActivateAndShow(HWND dialog)
+{
+    SetActiveWindow(dialog);
+    ShowWindow(dialog, SW_SHOW);
+}
+} // namespace
+
 void CEditView::OnCmdFind()
 {
     OpenFindDialog(true);
 }
+
 void CEditView::OnCmdReplace()
 {
     OpenFindDialog(false);
@@ -42,11 +52,7 @@ void CEditView::OpenFindDialog(bool findOnly)
     {
         HWND open = state.pFindReplaceDlg->m_hWnd;
         if (state.bFindOnly == findOnly)
-        {
-            SetActiveWindow(open);
-            ShowWindow(open, SW_SHOW);
-            return;
-        }
+            return ActivateAndShow(open);
         SendMessageA(open, WM_CLOSE, 0, 0);
     }
     std::string find = ReadSelection();
@@ -57,8 +63,7 @@ void CEditView::OpenFindDialog(bool findOnly)
         CFindReplaceDialog::Open(findOnly, find.c_str(), state.strReplace.c_str(), flags, this);
     if (!state.pFindReplaceDlg)
         return;
-    SetActiveWindow(state.pFindReplaceDlg->m_hWnd);
-    ShowWindow(state.pFindReplaceDlg->m_hWnd, SW_SHOW);
+    ActivateAndShow(state.pFindReplaceDlg->m_hWnd);
     state.bFindOnly = findOnly;
 }
 
