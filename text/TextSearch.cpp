@@ -15,7 +15,8 @@
 // 2. A byte that has exactly one primary weight of its own, no special weight,
 //    and keeps that weight at the front of the key of "byte + y" for every y (no
 //    contraction, no reordering), puts that weight first in the key of any
-//    string it begins; the profile below checks this for every byte.
+//    string it begins; the profile below checks this for every byte. (Longer
+//    contractions begin with two characters that contract already.)
 // 3. So when the candidate's first byte and the find text's first byte both
 //    qualify and their weights differ, the two cannot compare equal. Every other
 //    candidate goes to the comparison itself.
@@ -35,8 +36,8 @@ SortKey SortKeyOf(const char* text, LCID locale, DWORD flags)
     int size = LCMapStringA(locale, LCMAP_SORTKEY | LOCALE_USE_CP_ACP | flags, text, -1,
                             reinterpret_cast<char*>(key), sizeof key);
     SortKey result;
-    int section = 0, i = 0;
-    for (; i < size && key[i] != 0; ++i)
+    int section = 0;
+    for (int i = 0; i < size && key[i] != 0; ++i)
     {
         if (key[i] == 1)
             ++section;
