@@ -9,8 +9,14 @@ namespace
 bool g_userInControl = true;
 }
 
-bool UserInControl() { return g_userInControl; }
-void SetUserInControl(bool inControl) { g_userInControl = inControl; }
+bool UserInControl()
+{
+    return g_userInControl;
+}
+void SetUserInControl(bool inControl)
+{
+    g_userInControl = inControl;
+}
 
 void CCommandLineInfo::ParseFlag(const char* flag)
 {

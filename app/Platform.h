@@ -4,10 +4,10 @@
 // reach the paths of other platform families.
 struct PlatformFlags
 {
-    bool version4 = true;   // sunken edges, borderless status bar, Explorer-style dialogs
-    bool newShell = true;   // version 4 and the program marked for subsystem 4.0
-    bool family95 = false;  // the edit control hands out no text buffer
-    bool doubleByte = false; // the system code page has double-byte characters
+    bool version4 = true;      // sunken edges, borderless status bar, Explorer-style dialogs
+    bool newShell = true;      // version 4 and the program marked for subsystem 4.0
+    bool family95 = false;     // the edit control hands out no text buffer
+    bool doubleByte = false;   // the system code page has double-byte characters
     unsigned version = 0x0400; // major in the high byte, minor in the low byte
 };
 

@@ -12,8 +12,7 @@
 #include "ui/MainFrm.h"
 
 DEFINE_CLASS_INFO(CQuillpadApp, CWinApp)
-DEFINE_DISPATCH_TABLE(CQuillpadApp, CWinApp,
-                      OnCommand<&CQuillpadApp::OnAppAbout>(CMD_APP_ABOUT),
+DEFINE_DISPATCH_TABLE(CQuillpadApp, CWinApp, OnCommand<&CQuillpadApp::OnAppAbout>(CMD_APP_ABOUT),
                       OnCommand<&CQuillpadApp::OnFileNew>(CMD_FILE_NEW),
                       OnCommand<&CQuillpadApp::OnFileOpen>(CMD_FILE_OPEN),
                       OnCommand<&CQuillpadApp::OnPrintSetupCommand>(CMD_FILE_PRINT_SETUP))
@@ -65,4 +64,7 @@ void CQuillpadApp::OnFileOpen()
         m_pDocumentManager->OnCmdFileOpen();
 }
 
-void CQuillpadApp::OnPrintSetupCommand() { CPrinterSelection(*this).RunPrintSetup(); }
+void CQuillpadApp::OnPrintSetupCommand()
+{
+    CPrinterSelection(*this).RunPrintSetup();
+}

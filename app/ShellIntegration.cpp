@@ -196,8 +196,8 @@ std::vector<ClassesRow> TypeRows(const TypeStrings& strings, const std::string& 
                     program + (dde && full ? ARGS_DDE : ARGS_OPEN)});
     if (full)
     {
-        rows.push_back({ShellKey(type, VERB_PRINT, SUBKEY_COMMAND),
-                        program + (dde ? ARGS_DDE : ARGS_PRINT)});
+        rows.push_back(
+            {ShellKey(type, VERB_PRINT, SUBKEY_COMMAND), program + (dde ? ARGS_DDE : ARGS_PRINT)});
         rows.push_back({ShellKey(type, VERB_PRINT_TO, SUBKEY_COMMAND),
                         program + (dde ? ARGS_DDE : ARGS_PRINT_TO)});
     }
@@ -214,8 +214,7 @@ bool ExtensionOwnedElsewhere(const TypeStrings& strings)
 {
     char owner[CLASSES_VALUE_BUFFER] = "";
     LONG size = sizeof owner;
-    if (RegQueryValueA(HKEY_CLASSES_ROOT, strings.extension.c_str(), owner, &size) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueA(HKEY_CLASSES_ROOT, strings.extension.c_str(), owner, &size) != ERROR_SUCCESS)
         return false;
     return owner[0] != '\0' && strings.type != owner;
 }

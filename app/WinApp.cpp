@@ -22,8 +22,7 @@
 #include <vector>
 
 DEFINE_CLASS_INFO(CWinApp, CWinThread)
-DEFINE_DISPATCH_TABLE(CWinApp, CWinThread,
-                      OnCommand<&CWinApp::OnCmdAppExit>(CMD_APP_EXIT),
+DEFINE_DISPATCH_TABLE(CWinApp, CWinThread, OnCommand<&CWinApp::OnCmdAppExit>(CMD_APP_EXIT),
                       OnCommandHandled<&CWinApp::OnCmdOpenRecent>(CMD_FILE_MRU_FIRST,
                                                                   CMD_FILE_MRU_LAST),
                       OnUpdate<&CWinApp::OnUpdateRecentFileMenu>(CMD_FILE_MRU_FIRST))
@@ -61,8 +60,8 @@ HKEY CreateSubKey(HKEY parent, const char* name)
 {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExA(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, SETTINGS_ACCESS,
-                        nullptr, &key, &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, SETTINGS_ACCESS, nullptr,
+                        &key, &disposition) != ERROR_SUCCESS)
         return nullptr;
     return key;
 }
@@ -161,7 +160,10 @@ void CWinApp::RestoreMemoryReserve()
         g_memoryReserve = new (std::nothrow) char[static_cast<size_t>(m_nReserveSize)];
 }
 
-bool CWinApp::PrepareApplication() { return true; }
+bool CWinApp::PrepareApplication()
+{
+    return true;
+}
 
 void CWinApp::PlatformTerm()
 {
@@ -377,8 +379,8 @@ bool CWinApp::FilterModalMessage(int code, MSG* msg)
     constexpr unsigned CONTEXT_HELP_KEY_VERSION = 0x0333;
     if (code != MSGF_DIALOGBOX || !msg || msg->message != WM_KEYDOWN || msg->wParam != VK_F1)
         return false;
-    bool modifiers = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 ||
-                     GetKeyState(VK_MENU) < 0;
+    bool modifiers =
+        GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
     bool repeat = (msg->lParam & 0x40000000) != 0;
     if (modifiers || repeat || Platform().version >= CONTEXT_HELP_KEY_VERSION || !m_pMainWnd)
         return false;
@@ -386,7 +388,10 @@ bool CWinApp::FilterModalMessage(int code, MSG* msg)
     return true;
 }
 
-CWnd* CWinApp::GetMainWindow() { return CWinThread::GetMainWindow(); }
+CWnd* CWinApp::GetMainWindow()
+{
+    return CWinThread::GetMainWindow();
+}
 
 bool CWinApp::DoIdleWork(LONG count)
 {
@@ -574,8 +579,8 @@ bool CWinApp::RemoveSettings()
                           settings.Receive()) == ERROR_SUCCESS)
         {
             DWORD subKeys = 0;
-            RegQueryInfoKeyA(settings.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr,
-                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            RegQueryInfoKeyA(settings.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr);
             settings.Close();
             if (subKeys == 0)
                 DeleteKeyTree(HKEY_CURRENT_USER, settingsPath.c_str());

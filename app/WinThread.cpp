@@ -50,7 +50,10 @@ HWND TopmostParentOrOwner(HWND hWnd)
     return hWnd;
 }
 
-HWND MainHandle(CWnd* main) { return main ? main->m_hWnd : nullptr; }
+HWND MainHandle(CWnd* main)
+{
+    return main ? main->m_hWnd : nullptr;
+}
 
 // Tab, Enter, Esc and mnemonics of a modeless dialog (the find dialog) that no
 // accelerator took. Modal dialogs run loops of their own and never get here.
@@ -81,7 +84,10 @@ CWinThread::CWinThread()
     GetCursorPos(&m_ptCursorLast);
 }
 
-bool CWinThread::InitInstance() { return true; }
+bool CWinThread::InitInstance()
+{
+    return true;
+}
 
 int CWinThread::Run()
 {
@@ -203,11 +209,20 @@ bool CWinThread::DoIdleWork(LONG count)
     return count < 0;
 }
 
-int CWinThread::ShutdownInstance() { return static_cast<int>(m_msgCur.wParam); }
+int CWinThread::ShutdownInstance()
+{
+    return static_cast<int>(m_msgCur.wParam);
+}
 
-LRESULT CWinThread::HandleWindowProcException(CException*, const MSG&) { return 0; }
+LRESULT CWinThread::HandleWindowProcException(CException*, const MSG&)
+{
+    return 0;
+}
 
-bool CWinThread::FilterModalMessage(int, MSG*) { return false; }
+bool CWinThread::FilterModalMessage(int, MSG*)
+{
+    return false;
+}
 
 CWnd* CWinThread::GetMainWindow()
 {

@@ -112,7 +112,10 @@ void CDocManager::RegisterFileTypes(bool full)
     ShellIntegration::RegisterFileTypes(m_templateList, full);
 }
 
-void CDocManager::UnregisterFileTypes() { ShellIntegration::UnregisterFileTypes(m_templateList); }
+void CDocManager::UnregisterFileTypes()
+{
+    ShellIntegration::UnregisterFileTypes(m_templateList);
+}
 
 bool CDocManager::ExecuteShellCommand(const char* command)
 {
@@ -173,8 +176,8 @@ bool CDocManager::PromptForFileName(char* name, UINT titleId, DWORD extraFlags, 
     }
     AppendFilter(filter, LoadResourceString(STR_ALL_FILTER), "*.*");
 
-    CFileDialog dialog(open, defaultExtension.empty() ? nullptr : defaultExtension.c_str(),
-                       nullptr, FILE_DIALOG_BASE_FLAGS | extraFlags, filter.c_str(), nullptr);
+    CFileDialog dialog(open, defaultExtension.empty() ? nullptr : defaultExtension.c_str(), nullptr,
+                       FILE_DIALOG_BASE_FLAGS | extraFlags, filter.c_str(), nullptr);
     std::string title = LoadResourceString(titleId);
     dialog.m_ofn.lpstrTitle = title.c_str();
     dialog.m_ofn.nFilterIndex = filterIndex;

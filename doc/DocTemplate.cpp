@@ -9,8 +9,8 @@
 
 DEFINE_CLASS_INFO(CDocTemplate, CCmdTarget)
 
-CDocTemplate::CDocTemplate(UINT resourceId, const ClassInfo* docClass,
-                           const ClassInfo* frameClass, const ClassInfo* viewClass)
+CDocTemplate::CDocTemplate(UINT resourceId, const ClassInfo* docClass, const ClassInfo* frameClass,
+                           const ClassInfo* viewClass)
     : m_nIDResource(resourceId), m_pDocClass(docClass), m_pFrameClassInfo(frameClass),
       m_pViewClassInfo(viewClass)
 {
@@ -36,7 +36,8 @@ bool CDocTemplate::GetTypeString(std::string& text, TemplateField index) const
         start = end + 1;
     }
     size_t end = m_strDocStrings.find('\n', start);
-    text = m_strDocStrings.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    text =
+        m_strDocStrings.substr(start, end == std::string::npos ? std::string::npos : end - start);
     return true;
 }
 
@@ -47,9 +48,15 @@ std::string CDocTemplate::FieldText(TemplateField index) const
     return text;
 }
 
-void CDocTemplate::AttachDocument(CDocument* document) { document->m_pDocTemplate = this; }
+void CDocTemplate::AttachDocument(CDocument* document)
+{
+    document->m_pDocTemplate = this;
+}
 
-void CDocTemplate::DetachDocument(CDocument* document) { document->m_pDocTemplate = nullptr; }
+void CDocTemplate::DetachDocument(CDocument* document)
+{
+    document->m_pDocTemplate = nullptr;
+}
 
 MatchConfidence CDocTemplate::RateMatch(const char* path, CDocument** alreadyOpen)
 {

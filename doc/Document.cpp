@@ -19,8 +19,7 @@
 #include <memory>
 
 DEFINE_CLASS_INFO(CDocument, CCmdTarget)
-DEFINE_DISPATCH_TABLE(CDocument, CCmdTarget,
-                      OnCommand<&CDocument::OnCmdClose>(CMD_FILE_CLOSE),
+DEFINE_DISPATCH_TABLE(CDocument, CCmdTarget, OnCommand<&CDocument::OnCmdClose>(CMD_FILE_CLOSE),
                       OnCommand<&CDocument::OnCmdSave>(CMD_FILE_SAVE),
                       OnCommand<&CDocument::OnCmdSaveAs>(CMD_FILE_SAVE_AS))
 
@@ -267,8 +266,8 @@ bool CDocument::SaveWithName(const char* path)
     if (saveAs)
     {
         lstrcpynA(name, ProposedFileName().c_str(), PATH_BUFFER);
-        if (!CWinApp::Current()->PromptForFileName(name, STR_SAVE_AS_TITLE, SAVE_EXTRA_FLAGS,
-                                                   false, m_pDocTemplate))
+        if (!CWinApp::Current()->PromptForFileName(name, STR_SAVE_AS_TITLE, SAVE_EXTRA_FLAGS, false,
+                                                   m_pDocTemplate))
             return false;
     }
     else
@@ -306,8 +305,8 @@ bool CDocument::PromptToSave()
     if (m_strPathName.empty())
         name = m_strTitle.empty() ? LoadResourceString(STR_UNTITLED) : m_strTitle;
     else
-        name = Platform().newShell ? DisplayTitle(m_strPathName.c_str(), PATH_BUFFER)
-                                   : m_strPathName;
+        name =
+            Platform().newShell ? DisplayTitle(m_strPathName.c_str(), PATH_BUFFER) : m_strPathName;
     std::string text = FormatMessageId(STR_SAVE_CHANGES, {name.c_str()});
     switch (CWinApp::Current()->ShowMessageBox(text.c_str(), MB_YESNOCANCEL, STR_SAVE_CHANGES))
     {
@@ -359,6 +358,12 @@ void CDocument::OnCmdClose()
         CloseDocument();
 }
 
-void CDocument::OnCmdSave() { SaveCurrent(); }
+void CDocument::OnCmdSave()
+{
+    SaveCurrent();
+}
 
-void CDocument::OnCmdSaveAs() { SaveWithName(nullptr); }
+void CDocument::OnCmdSaveAs()
+{
+    SaveWithName(nullptr);
+}

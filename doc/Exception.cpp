@@ -51,8 +51,8 @@ bool CSimpleException::FormatErrorText(char* buffer, UINT size, UINT* helpId) co
         return false;
     if (!m_bLoaded)
     {
-        m_bAvailable = LoadStringA(CWinApp::ResourceHandle(), m_nMessageId, m_szMessage,
-                                   TEXT_SIZE) > 0;
+        m_bAvailable =
+            LoadStringA(CWinApp::ResourceHandle(), m_nMessageId, m_szMessage, TEXT_SIZE) > 0;
         m_bLoaded = true;
     }
     if (helpId)
@@ -79,10 +79,19 @@ DEFINE_SIMPLE_EXCEPTION(CNotSupportedException, STR_NOT_SUPPORTED)
 DEFINE_SIMPLE_EXCEPTION(CResourceException, STR_RESOURCE_UNAVAILABLE)
 DEFINE_SIMPLE_EXCEPTION(CUserException, STR_UNKNOWN_ERROR)
 
-void ThrowMemoryException() { throw static_cast<CException*>(CMemoryException::Instance()); }
-void ThrowUserException() { throw static_cast<CException*>(CUserException::Instance()); }
+void ThrowMemoryException()
+{
+    throw static_cast<CException*>(CMemoryException::Instance());
+}
+void ThrowUserException()
+{
+    throw static_cast<CException*>(CUserException::Instance());
+}
 void ThrowNotSupportedException()
 {
     throw static_cast<CException*>(CNotSupportedException::Instance());
 }
-void ThrowResourceException() { throw static_cast<CException*>(CResourceException::Instance()); }
+void ThrowResourceException()
+{
+    throw static_cast<CException*>(CResourceException::Instance());
+}

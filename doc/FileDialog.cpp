@@ -21,8 +21,8 @@ UINT_PTR CALLBACK FileDialogHook(HWND hWnd, UINT message, WPARAM, LPARAM)
 }
 } // namespace
 
-CFileDialog::CFileDialog(bool open, const char* defaultExtension, const char* fileName,
-                         DWORD flags, const char* filter, CWnd* parent)
+CFileDialog::CFileDialog(bool open, const char* defaultExtension, const char* fileName, DWORD flags,
+                         const char* filter, CWnd* parent)
     : CCommonDialog(0, parent), m_bOpenFileDialog(open)
 {
     m_ofn.lStructSize = sizeof(m_ofn);

@@ -55,5 +55,5 @@ public:
 
 // Message baseId + cause with %1 = fileName ("an unnamed file" when empty),
 // cut to the buffer; shared by the file and archive exceptions.
-bool FormatCauseText(UINT baseId, LONG cause, const std::string& fileName, char* buffer,
-                     UINT size, UINT* helpId);
+bool FormatCauseText(UINT baseId, LONG cause, const std::string& fileName, char* buffer, UINT size,
+                     UINT* helpId);

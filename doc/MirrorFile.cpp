@@ -50,9 +50,9 @@ LONG ExplainReplaceFailure(const std::string& target, DWORD moveError)
 {
     if (moveError != ERROR_ACCESS_DENIED)
         return static_cast<LONG>(moveError);
-    HANDLE probe = CreateFileA(target.c_str(), DELETE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+    HANDLE probe =
+        CreateFileA(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (probe != INVALID_HANDLE_VALUE)
     {
         CloseHandle(probe);

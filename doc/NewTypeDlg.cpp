@@ -48,8 +48,9 @@ void CNewTypeDlg::OnOK()
 {
     HWND list = GetDlgItem(m_hWnd, CTL_NEW_TYPE_LIST);
     LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
-    m_pChosenTemplate = index == LB_ERR ? nullptr
-                                        : reinterpret_cast<CDocTemplate*>(
-                                              SendMessageA(list, LB_GETITEMDATA, index, 0));
+    m_pChosenTemplate =
+        index == LB_ERR
+            ? nullptr
+            : reinterpret_cast<CDocTemplate*>(SendMessageA(list, LB_GETITEMDATA, index, 0));
     CDialog::OnOK();
 }

@@ -12,7 +12,10 @@
 
 namespace
 {
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 // Owns a COM interface pointer.
 template <class T> class ComPtr

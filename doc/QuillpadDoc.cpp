@@ -18,4 +18,7 @@ void CQuillpadDoc::StreamContent(CArchive& archive)
     static_cast<CEditView*>(view)->StreamText(archive);
 }
 
-bool CQuillpadDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+bool CQuillpadDoc::OnNewDocument()
+{
+    return CDocument::OnNewDocument();
+}

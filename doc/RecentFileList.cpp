@@ -23,7 +23,10 @@ constexpr size_t DRIVE_PREFIX_LENGTH = 2;   // "C:"
 constexpr size_t ROOT_DIRECTORY_LENGTH = 3; // "C:\"
 constexpr const char* ELLIPSIS = "\\...";
 
-bool IsLeadByte(char c) { return _ismbblead(static_cast<unsigned char>(c)) != 0; }
+bool IsLeadByte(char c)
+{
+    return _ismbblead(static_cast<unsigned char>(c)) != 0;
+}
 
 // Offset of the file-name part: just after the last '\', '/' or ':'.
 size_t FileNameOffset(const std::string& path)
@@ -97,10 +100,8 @@ std::string MenuItemText(HMENU menu, UINT id)
 CRecentFileList::CRecentFileList(int firstNumber, const char* section, const char* entryPattern,
                                  int capacity, int maxShown)
     : m_nCapacity(std::clamp(capacity, 1, MAX_CAPACITY)),
-      m_arrPaths(static_cast<size_t>(m_nCapacity)),
-      m_strSection(section ? section : ""),
-      m_strEntryPattern(entryPattern ? entryPattern : ""),
-      m_nFirstNumber(firstNumber),
+      m_arrPaths(static_cast<size_t>(m_nCapacity)), m_strSection(section ? section : ""),
+      m_strEntryPattern(entryPattern ? entryPattern : ""), m_nFirstNumber(firstNumber),
       m_nMaxShown(maxShown)
 {
 }
@@ -190,11 +191,10 @@ bool CRecentFileList::MakeDisplayName(int index, const char* currentDir, int cur
     std::string path = CutPath(m_arrPaths[index].c_str());
     size_t nameOffset = FileNameOffset(path);
     std::string dir = currentDir ? currentDir : "";
-    bool inCurrentDir = currentDirLength >= 0 &&
-                        nameOffset == static_cast<size_t>(currentDirLength) &&
-                        nameOffset <= dir.size() &&
-                        lstrcmpiA(path.substr(0, nameOffset).c_str(),
-                                  dir.substr(0, nameOffset).c_str()) == 0;
+    bool inCurrentDir =
+        currentDirLength >= 0 && nameOffset == static_cast<size_t>(currentDirLength) &&
+        nameOffset <= dir.size() &&
+        lstrcmpiA(path.substr(0, nameOffset).c_str(), dir.substr(0, nameOffset).c_str()) == 0;
     if (inCurrentDir)
         text = DisplayTitle(path.substr(nameOffset).c_str(), PATH_BUFFER);
     else if (m_nMaxShown != SHOW_FULL_PATHS)

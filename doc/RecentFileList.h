@@ -26,8 +26,8 @@ public:
     virtual ~CRecentFileList() = default;
 
     // Text shown for entry index; false for an empty entry.
-    bool MakeDisplayName(int index, const char* currentDir, int currentDirLength,
-                         bool atLeastName, std::string& text) const;
+    bool MakeDisplayName(int index, const char* currentDir, int currentDirLength, bool atLeastName,
+                         std::string& text) const;
     // Shortens path in place to at most maxLength characters by leaving out
     // directories; atLeastName keeps the file name even when it is longer.
     static void ShortenPath(std::string& path, int maxLength, bool atLeastName);

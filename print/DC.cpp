@@ -156,8 +156,8 @@ bool CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* t
     return ::ExtTextOutA(m_hDC, x, y, options, rect, text, count, advances) != FALSE;
 }
 
-SIZE CDC::TabbedTextOut(int x, int y, const char* text, int count, int tabCount, const int* tabStops,
-                        int tabOrigin)
+SIZE CDC::TabbedTextOut(int x, int y, const char* text, int count, int tabCount,
+                        const int* tabStops, int tabOrigin)
 {
     LONG extent = ::TabbedTextOutA(m_hDC, x, y, text, count, tabCount, tabStops, tabOrigin);
     return {LOWORD(extent), HIWORD(extent)};
@@ -199,11 +199,20 @@ int CDC::IntersectClipRect(const RECT& rect)
     return region;
 }
 
-int CDC::GetClipBox(RECT* rect) const { return ::GetClipBox(m_hDC, rect); }
+int CDC::GetClipBox(RECT* rect) const
+{
+    return ::GetClipBox(m_hDC, rect);
+}
 
-bool CDC::RectVisible(const RECT& rect) const { return ::RectVisible(m_hDC, &rect) != FALSE; }
+bool CDC::RectVisible(const RECT& rect) const
+{
+    return ::RectVisible(m_hDC, &rect) != FALSE;
+}
 
-int CDC::GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hAttribDC, index); }
+int CDC::GetDeviceCaps(int index) const
+{
+    return ::GetDeviceCaps(m_hAttribDC, index);
+}
 
 bool CDC::GetTextMetrics(TEXTMETRICA* metrics) const
 {
@@ -221,13 +230,25 @@ SIZE CDC::GetTabbedTextExtent(const char* text, int count, int tabCount, const i
     return {LOWORD(extent), HIWORD(extent)};
 }
 
-HGDIOBJ CDC::GetCurrentObject(UINT type) const { return ::GetCurrentObject(m_hAttribDC, type); }
+HGDIOBJ CDC::GetCurrentObject(UINT type) const
+{
+    return ::GetCurrentObject(m_hAttribDC, type);
+}
 
-bool CDC::DPtoLP(RECT* rect) const { return DPtoLP(reinterpret_cast<POINT*>(rect), 2); }
+bool CDC::DPtoLP(RECT* rect) const
+{
+    return DPtoLP(reinterpret_cast<POINT*>(rect), 2);
+}
 
-bool CDC::DPtoLP(POINT* points, int count) const { return ::DPtoLP(m_hAttribDC, points, count) != FALSE; }
+bool CDC::DPtoLP(POINT* points, int count) const
+{
+    return ::DPtoLP(m_hAttribDC, points, count) != FALSE;
+}
 
-bool CDC::LPtoDP(POINT* points, int count) const { return ::LPtoDP(m_hAttribDC, points, count) != FALSE; }
+bool CDC::LPtoDP(POINT* points, int count) const
+{
+    return ::LPtoDP(m_hAttribDC, points, count) != FALSE;
+}
 
 RECT CDC::PrintableArea() const
 {

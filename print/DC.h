@@ -36,12 +36,13 @@ public:
     virtual SIZE SetWindowExt(int cx, int cy);
     virtual SIZE ScaleWindowExt(int xNum, int xDen, int yNum, int yDen);
     virtual bool TextOut(int x, int y, const char* text, int count);
-    virtual bool ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
-                            const int* advances);
-    virtual SIZE TabbedTextOut(int x, int y, const char* text, int count, int tabCount, const int* tabStops,
-                               int tabOrigin);
+    virtual bool ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text,
+                            UINT count, const int* advances);
+    virtual SIZE TabbedTextOut(int x, int y, const char* text, int count, int tabCount,
+                               const int* tabStops, int tabOrigin);
     virtual int DrawText(const char* text, int count, RECT* rect, UINT format);
-    virtual bool GrayString(HBRUSH brush, const char* text, int count, int x, int y, int width, int height);
+    virtual bool GrayString(HBRUSH brush, const char* text, int count, int x, int y, int width,
+                            int height);
     virtual int Escape(int escape, int inputSize, const char* input, void* output);
 
     // Applied to both contexts.

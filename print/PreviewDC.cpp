@@ -20,8 +20,8 @@ struct EscapeRange
     int first;
     int last;
 };
-constexpr EscapeRange QUERY_ESCAPES[] = {{3, 8},     {12, 14},   {16, 18},    {20, 24},
-                                         {26, 32},   {34, 35},   {256, 259},  {768, 772},
+constexpr EscapeRange QUERY_ESCAPES[] = {{3, 8},       {12, 14},    {16, 18},   {20, 24},
+                                         {26, 32},     {34, 35},    {256, 259}, {768, 772},
                                          {4103, 4103}, {4105, 4106}};
 
 bool IsQueryEscape(int escape)
@@ -55,7 +55,10 @@ int CharacterHeight(const TEXTMETRICA& tm)
     return tm.tmHeight < 0 ? -tm.tmHeight : tm.tmHeight - tm.tmInternalLeading;
 }
 
-int64_t Magnitude(int64_t v) { return v < 0 ? -v : v; }
+int64_t Magnitude(int64_t v)
+{
+    return v < 0 ? -v : v;
+}
 
 int PrinterCharWidth(HDC dc, BYTE byte, const TEXTMETRICA& tm, bool leadByte)
 {
@@ -110,7 +113,8 @@ CPreviewDC::~CPreviewDC()
 
 SIZE CPreviewDC::ScreenPixelsPerInch()
 {
-    static const SIZE s_ppi = [] {
+    static const SIZE s_ppi = []
+    {
         SIZE ppi = {DEFAULT_SCREEN_PPI, DEFAULT_SCREEN_PPI};
         if (HDC screen = GetDC(nullptr))
         {
@@ -194,10 +198,9 @@ POINT CPreviewDC::PrinterToScreenPixels(POINT point) const
         GetViewportExtEx(m_hAttribDC, &viewport);
         GetWindowExtEx(m_hAttribDC, &window);
     }
-    return {ScaleTwice(point.x, window.cx, m_sizeScreenVpExt.cx, viewport.cx,
-                       m_sizeScreenWinExt.cx),
-            ScaleTwice(point.y, window.cy, m_sizeScreenVpExt.cy, viewport.cy,
-                       m_sizeScreenWinExt.cy)};
+    return {
+        ScaleTwice(point.x, window.cx, m_sizeScreenVpExt.cx, viewport.cx, m_sizeScreenWinExt.cx),
+        ScaleTwice(point.y, window.cy, m_sizeScreenVpExt.cy, viewport.cy, m_sizeScreenWinExt.cy)};
 }
 
 void CPreviewDC::DeriveScreenMapping(bool recompute)
@@ -510,11 +513,11 @@ PlacedText CPreviewDC::PlaceCharacters(int& x, const char* text, int& count, boo
                          : LOWORD(::GetTabbedTextExtentA(m_hAttribDC, "\t", 1, 0, nullptr));
 
     const int startX = x;
-    int runningX = x;  // printer position after the last emitted character
-    int segmentX = x;  // printer position where the current segment starts
+    int runningX = x; // printer position after the last emitted character
+    int segmentX = x; // printer position where the current segment starts
     int segmentStart = 0;
     int emitted = 0;
-    int leadIn = 0;    // space before the first emitted character
+    int leadIn = 0; // space before the first emitted character
     for (int i = 0; i < count; ++i)
     {
         auto byte = static_cast<BYTE>(text[i]);
@@ -601,7 +604,7 @@ bool CPreviewDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const 
         PlacedText placed = PlaceCharacters(x, text, placedCount, false, 0, nullptr, 0,
                                             bytes.data(), placedAdvances.data());
         bool drawn = ::ExtTextOutA(m_hDC, x, y, options, rect, bytes.data(),
-                                 static_cast<UINT>(placedCount), placedAdvances.data()) != FALSE;
+                                   static_cast<UINT>(placedCount), placedAdvances.data()) != FALSE;
         ApplyRightAdjust(placed.rightAdjust);
         return drawn;
     }
@@ -632,7 +635,7 @@ SIZE CPreviewDC::TabbedTextOut(int x, int y, const char* text, int count, int ta
         PlacedText placed = PlaceCharacters(x, text, placedCount, true, tabCount, tabStops,
                                             tabOrigin, bytes.data(), advances.data());
         ::ExtTextOutA(m_hDC, x, y, 0, nullptr, bytes.data(), static_cast<UINT>(placedCount),
-                    advances.data());
+                      advances.data());
         ApplyRightAdjust(placed.rightAdjust);
         size = {placed.width, placed.height};
     }

@@ -18,26 +18,25 @@
 #include <string>
 
 DEFINE_CREATABLE_CLASS(CPreviewView, CScrollView)
-DEFINE_DISPATCH_TABLE(CPreviewView, CScrollView,
-    OnMessage<&CPreviewView::OnCreate>(WM_CREATE),
-    OnMessage<&CPreviewView::OnSize>(WM_SIZE),
-    OnMessage<&CPreviewView::OnVScroll>(WM_VSCROLL),
-    OnMessage<&CPreviewView::OnHScroll>(WM_HSCROLL),
-    OnMessage<&CPreviewView::OnLButtonDown>(WM_LBUTTONDOWN),
-    OnMessage<&CPreviewView::OnEraseBackground>(WM_ERASEBKGND),
-    OnMessage<&CPreviewView::OnSetCursor>(WM_SETCURSOR),
-    OnCommand<&CPreviewView::OnCmdClose>(CMD_PREVIEW_CLOSE),
-    OnCommand<&CPreviewView::OnCmdNumPage>(CMD_PREVIEW_NUMPAGE),
-    OnCommand<&CPreviewView::OnCmdNext>(CMD_PREVIEW_NEXT),
-    OnCommand<&CPreviewView::OnCmdPrev>(CMD_PREVIEW_PREV),
-    OnCommand<&CPreviewView::OnCmdPrint>(CMD_PREVIEW_PRINT),
-    OnCommand<&CPreviewView::OnCmdZoomIn>(CMD_PREVIEW_ZOOM_IN),
-    OnCommand<&CPreviewView::OnCmdZoomOut>(CMD_PREVIEW_ZOOM_OUT),
-    OnUpdate<&CPreviewView::OnUpdateNumPage>(CMD_PREVIEW_NUMPAGE),
-    OnUpdate<&CPreviewView::OnUpdateNext>(CMD_PREVIEW_NEXT),
-    OnUpdate<&CPreviewView::OnUpdatePrev>(CMD_PREVIEW_PREV),
-    OnUpdate<&CPreviewView::OnUpdateZoomIn>(CMD_PREVIEW_ZOOM_IN),
-    OnUpdate<&CPreviewView::OnUpdateZoomOut>(CMD_PREVIEW_ZOOM_OUT))
+DEFINE_DISPATCH_TABLE(CPreviewView, CScrollView, OnMessage<&CPreviewView::OnCreate>(WM_CREATE),
+                      OnMessage<&CPreviewView::OnSize>(WM_SIZE),
+                      OnMessage<&CPreviewView::OnVScroll>(WM_VSCROLL),
+                      OnMessage<&CPreviewView::OnHScroll>(WM_HSCROLL),
+                      OnMessage<&CPreviewView::OnLButtonDown>(WM_LBUTTONDOWN),
+                      OnMessage<&CPreviewView::OnEraseBackground>(WM_ERASEBKGND),
+                      OnMessage<&CPreviewView::OnSetCursor>(WM_SETCURSOR),
+                      OnCommand<&CPreviewView::OnCmdClose>(CMD_PREVIEW_CLOSE),
+                      OnCommand<&CPreviewView::OnCmdNumPage>(CMD_PREVIEW_NUMPAGE),
+                      OnCommand<&CPreviewView::OnCmdNext>(CMD_PREVIEW_NEXT),
+                      OnCommand<&CPreviewView::OnCmdPrev>(CMD_PREVIEW_PREV),
+                      OnCommand<&CPreviewView::OnCmdPrint>(CMD_PREVIEW_PRINT),
+                      OnCommand<&CPreviewView::OnCmdZoomIn>(CMD_PREVIEW_ZOOM_IN),
+                      OnCommand<&CPreviewView::OnCmdZoomOut>(CMD_PREVIEW_ZOOM_OUT),
+                      OnUpdate<&CPreviewView::OnUpdateNumPage>(CMD_PREVIEW_NUMPAGE),
+                      OnUpdate<&CPreviewView::OnUpdateNext>(CMD_PREVIEW_NEXT),
+                      OnUpdate<&CPreviewView::OnUpdatePrev>(CMD_PREVIEW_PREV),
+                      OnUpdate<&CPreviewView::OnUpdateZoomIn>(CMD_PREVIEW_ZOOM_IN),
+                      OnUpdate<&CPreviewView::OnUpdateZoomOut>(CMD_PREVIEW_ZOOM_OUT))
 
 namespace
 {
@@ -267,7 +266,10 @@ bool DoPrintPreview(UINT barId, CView* printView, const ClassInfo* previewClass,
     return true;
 }
 
-CPreviewView::CPreviewView() : m_pPageSlots(m_nMaxPages) { m_bCenter = true; }
+CPreviewView::CPreviewView() : m_pPageSlots(m_nMaxPages)
+{
+    m_bCenter = true;
+}
 
 CPreviewView::~CPreviewView()
 {
@@ -362,9 +364,15 @@ void CPreviewView::LeavePreview()
 
 // ---- pages and placement ----
 
-UINT CPreviewView::MinPage() const { return m_pJobInfo ? m_pJobInfo->GetMinPage() : 1; }
+UINT CPreviewView::MinPage() const
+{
+    return m_pJobInfo ? m_pJobInfo->GetMinPage() : 1;
+}
 
-UINT CPreviewView::MaxPage() const { return m_pJobInfo ? m_pJobInfo->GetMaxPage() : 1; }
+UINT CPreviewView::MaxPage() const
+{
+    return m_pJobInfo ? m_pJobInfo->GetMaxPage() : 1;
+}
 
 bool CPreviewView::HasPageScrollRange() const
 {
@@ -630,7 +638,10 @@ void CPreviewView::ApplyZoom(UINT slot, POINT point)
 
 // ---- commands ----
 
-void CPreviewView::OnCmdClose() { ClosePreview(); }
+void CPreviewView::OnCmdClose()
+{
+    ClosePreview();
+}
 
 void CPreviewView::OnCmdNumPage()
 {
@@ -640,9 +651,15 @@ void CPreviewView::OnCmdNumPage()
     GoToPage(m_nCurrentPage, true);
 }
 
-void CPreviewView::OnCmdNext() { GoToPage(m_nCurrentPage + 1, true); }
+void CPreviewView::OnCmdNext()
+{
+    GoToPage(m_nCurrentPage + 1, true);
+}
 
-void CPreviewView::OnCmdPrev() { GoToPage(m_nCurrentPage > 1 ? m_nCurrentPage - 1 : 1, true); }
+void CPreviewView::OnCmdPrev()
+{
+    GoToPage(m_nCurrentPage > 1 ? m_nCurrentPage - 1 : 1, true);
+}
 
 // The preview goes first; the job then prints from the document's own view.
 void CPreviewView::OnCmdPrint()
@@ -678,11 +695,20 @@ void CPreviewView::OnUpdateNext(CCmdUI* ui)
     ui->SetEnabled(m_nCurrentPage + m_nPages - 1 < MaxPage());
 }
 
-void CPreviewView::OnUpdatePrev(CCmdUI* ui) { ui->SetEnabled(m_nCurrentPage > MinPage()); }
+void CPreviewView::OnUpdatePrev(CCmdUI* ui)
+{
+    ui->SetEnabled(m_nCurrentPage > MinPage());
+}
 
-void CPreviewView::OnUpdateZoomIn(CCmdUI* ui) { ui->SetEnabled(m_nZoomState != ZOOM_IN); }
+void CPreviewView::OnUpdateZoomIn(CCmdUI* ui)
+{
+    ui->SetEnabled(m_nZoomState != ZOOM_IN);
+}
 
-void CPreviewView::OnUpdateZoomOut(CCmdUI* ui) { ui->SetEnabled(m_nZoomState != ZOOM_OUT); }
+void CPreviewView::OnUpdateZoomOut(CCmdUI* ui)
+{
+    ui->SetEnabled(m_nZoomState != ZOOM_OUT);
+}
 
 // ---- mouse, keyboard and window ----
 

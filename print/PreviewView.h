@@ -43,10 +43,10 @@ bool DoPrintPreview(UINT barId, CView* printView, const ClassInfo* previewClass,
 // One page shown by a preview.
 struct PreviewPageSlot
 {
-    RECT rectOnScreen = {};  // page frame in client coordinates
-    SIZE sizePaper = {};     // paper size in screen pixels
-    SIZE ratioShown = {};    // scale cx / cy; cx 0: not placed yet
-    SIZE ratioFit = {};      // the scale that fits the page into its share of the window
+    RECT rectOnScreen = {}; // page frame in client coordinates
+    SIZE sizePaper = {};    // paper size in screen pixels
+    SIZE ratioShown = {};   // scale cx / cy; cx 0: not placed yet
+    SIZE ratioFit = {};     // the scale that fits the page into its share of the window
 };
 
 // The temporary view that takes a frame's place to show the printed pages, one

@@ -77,8 +77,8 @@ bool CPrintJob::TakeShellPrinter()
     CCommandLineInfo* request = CWinApp::Current()->m_pShellRequest;
     if (!request || request->m_nStartupCommand != StartupCommand::StartPrintTo)
         return true;
-    HDC dc = CreateDCA(request->m_strDriver.c_str(), request->m_strPrinter.c_str(), request->m_strPort.c_str(),
-                       nullptr);
+    HDC dc = CreateDCA(request->m_strDriver.c_str(), request->m_strPrinter.c_str(),
+                       request->m_strPort.c_str(), nullptr);
     m_info.SetPrinterDC(dc);
     return dc != nullptr;
 }
@@ -89,8 +89,8 @@ bool CPrintJob::AskOutputPath(std::string& path)
     std::string fileName = LoadResourceString(STR_PRINT_FILE_NAME);
     std::string filter = LoadResourceString(STR_PRINT_FILE_FILTER);
     std::string title = LoadResourceString(STR_PRINT_FILE_TITLE);
-    CFileDialog dialog(false, extension.c_str(), fileName.c_str(), PRINT_FILE_DIALOG_FLAGS, filter.c_str(),
-                       nullptr);
+    CFileDialog dialog(false, extension.c_str(), fileName.c_str(), PRINT_FILE_DIALOG_FLAGS,
+                       filter.c_str(), nullptr);
     dialog.m_ofn.lpstrTitle = title.c_str();
     if (dialog.DoModal() != IDOK)
         return false;

@@ -20,15 +20,48 @@ PrintJobInfo::~PrintJobInfo()
     delete m_pDialog;
 }
 
-UINT PrintJobInfo::GetMinPage() const { return m_pDialog->m_pd.nMinPage; }
-UINT PrintJobInfo::GetMaxPage() const { return m_pDialog->m_pd.nMaxPage; }
-UINT PrintJobInfo::GetFromPage() const { return m_pDialog->m_pd.nFromPage; }
-UINT PrintJobInfo::GetToPage() const { return m_pDialog->m_pd.nToPage; }
-void PrintJobInfo::SetMinPage(UINT page) { m_pDialog->m_pd.nMinPage = static_cast<WORD>(page); }
-void PrintJobInfo::SetMaxPage(UINT page) { m_pDialog->m_pd.nMaxPage = static_cast<WORD>(page); }
-void PrintJobInfo::SetFromPage(UINT page) { m_pDialog->m_pd.nFromPage = static_cast<WORD>(page); }
-void PrintJobInfo::SetToPage(UINT page) { m_pDialog->m_pd.nToPage = static_cast<WORD>(page); }
+UINT PrintJobInfo::GetMinPage() const
+{
+    return m_pDialog->m_pd.nMinPage;
+}
+UINT PrintJobInfo::GetMaxPage() const
+{
+    return m_pDialog->m_pd.nMaxPage;
+}
+UINT PrintJobInfo::GetFromPage() const
+{
+    return m_pDialog->m_pd.nFromPage;
+}
+UINT PrintJobInfo::GetToPage() const
+{
+    return m_pDialog->m_pd.nToPage;
+}
+void PrintJobInfo::SetMinPage(UINT page)
+{
+    m_pDialog->m_pd.nMinPage = static_cast<WORD>(page);
+}
+void PrintJobInfo::SetMaxPage(UINT page)
+{
+    m_pDialog->m_pd.nMaxPage = static_cast<WORD>(page);
+}
+void PrintJobInfo::SetFromPage(UINT page)
+{
+    m_pDialog->m_pd.nFromPage = static_cast<WORD>(page);
+}
+void PrintJobInfo::SetToPage(UINT page)
+{
+    m_pDialog->m_pd.nToPage = static_cast<WORD>(page);
+}
 
-HDC PrintJobInfo::PrinterDC() const { return m_pDialog->m_pd.hDC; }
-void PrintJobInfo::SetPrinterDC(HDC dc) { m_pDialog->m_pd.hDC = dc; }
-bool PrintJobInfo::PrintsToFile() const { return (m_pDialog->m_pd.Flags & PD_PRINTTOFILE) != 0; }
+HDC PrintJobInfo::PrinterDC() const
+{
+    return m_pDialog->m_pd.hDC;
+}
+void PrintJobInfo::SetPrinterDC(HDC dc)
+{
+    m_pDialog->m_pd.hDC = dc;
+}
+bool PrintJobInfo::PrintsToFile() const
+{
+    return (m_pDialog->m_pd.Flags & PD_PRINTTOFILE) != 0;
+}

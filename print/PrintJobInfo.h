@@ -15,14 +15,14 @@ struct PrintJobInfo
     PrintJobInfo(const PrintJobInfo&) = delete;
     PrintJobInfo& operator=(const PrintJobInfo&) = delete;
 
-    CPrintDialog* m_pDialog;        // owned; its record holds the printer context once prepared
+    CPrintDialog* m_pDialog; // owned; its record holds the printer context once prepared
     bool m_bForPreview = false;
     bool m_bNoPrompt = false;
-    bool m_bMorePages = true;       // PreparePage clears it when page m_nPage does not exist
-    UINT m_nPage = 1;               // counted from 1
-    UINT m_nPagesShown = 0;         // preview only
-    std::string m_strPageStatus;    // preview only: status-text format
-    RECT m_rectPage = {};           // printable area in the context's logical units
+    bool m_bMorePages = true;    // PreparePage clears it when page m_nPage does not exist
+    UINT m_nPage = 1;            // counted from 1
+    UINT m_nPagesShown = 0;      // preview only
+    std::string m_strPageStatus; // preview only: status-text format
+    RECT m_rectPage = {};        // printable area in the context's logical units
 
     UINT GetMinPage() const;
     UINT GetMaxPage() const;

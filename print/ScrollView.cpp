@@ -5,19 +5,24 @@
 #include <algorithm>
 
 DEFINE_CLASS_INFO(CScrollView, CView)
-DEFINE_DISPATCH_TABLE(CScrollView, CView,
-    OnMessage<&CScrollView::OnPaint>(WM_PAINT),
-    OnMessage<&CScrollView::OnSize>(WM_SIZE),
-    OnMessage<&CScrollView::OnHScroll>(WM_HSCROLL),
-    OnMessage<&CScrollView::OnVScroll>(WM_VSCROLL))
+DEFINE_DISPATCH_TABLE(CScrollView, CView, OnMessage<&CScrollView::OnPaint>(WM_PAINT),
+                      OnMessage<&CScrollView::OnSize>(WM_SIZE),
+                      OnMessage<&CScrollView::OnHScroll>(WM_HSCROLL),
+                      OnMessage<&CScrollView::OnVScroll>(WM_VSCROLL))
 
 namespace
 {
 constexpr int STEP_FRACTION = 10;
 
-bool HasStyle(HWND hWnd, DWORD bit) { return (GetWindowLongA(hWnd, GWL_STYLE) & bit) != 0; }
+bool HasStyle(HWND hWnd, DWORD bit)
+{
+    return (GetWindowLongA(hWnd, GWL_STYLE) & bit) != 0;
+}
 
-int ClampScroll(int position, int limit) { return std::max(0, std::min(position, limit)); }
+int ClampScroll(int position, int limit)
+{
+    return std::max(0, std::min(position, limit));
+}
 } // namespace
 
 // A plain window of the program's own class, with the view's border rule.
@@ -104,7 +109,8 @@ void CScrollView::UpdateBars()
     needH = needH || (needV && m_totalLog.cx > client.cx - cxBar);
     SIZE view = {client.cx - (needV ? cxBar : 0), client.cy - (needH ? cyBar : 0)};
     POINT position = GetScrollPosition();
-    auto apply = [this](int bar, bool needed, LONG total, LONG page, int pos) {
+    auto apply = [this](int bar, bool needed, LONG total, LONG page, int pos)
+    {
         if (!needed)
         {
             ShowScrollBar(m_hWnd, bar, FALSE);

@@ -39,7 +39,10 @@ CArchive::~CArchive()
     }
 }
 
-const char* CArchive::FileName() const { return m_pFile ? m_pFile->m_fileName.c_str() : nullptr; }
+const char* CArchive::FileName() const
+{
+    return m_pFile ? m_pFile->m_fileName.c_str() : nullptr;
+}
 
 UINT CArchive::Read(void* destination, UINT count)
 {

@@ -13,4 +13,7 @@ bool CCtrlView::PreCreateWindow(CREATESTRUCTA& cs)
 }
 
 // The control paints itself.
-LRESULT CCtrlView::OnPaint(WPARAM, LPARAM) { return Default(); }
+LRESULT CCtrlView::OnPaint(WPARAM, LPARAM)
+{
+    return Default();
+}

@@ -56,7 +56,8 @@ bool ValidFlags(UINT flags)
 
 time_t CalendarTimeOf(const FILETIME& fileTime)
 {
-    ULONGLONG ticks = (static_cast<ULONGLONG>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
+    ULONGLONG ticks =
+        (static_cast<ULONGLONG>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
     if (ticks < EPOCH_OFFSET_TICKS)
         return 0;
     return static_cast<time_t>((ticks - EPOCH_OFFSET_TICKS) / TICKS_PER_SECOND);

@@ -8,9 +8,9 @@
 
 DEFINE_CREATABLE_CLASS(CQuillpadView, CEditView)
 DEFINE_DISPATCH_TABLE(CQuillpadView, CEditView,
-    OnCommand<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT),
-    OnCommand<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT),
-    OnCommand<&CQuillpadView::OnPrintPreviewCommand>(CMD_FILE_PRINT_PREVIEW))
+                      OnCommand<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT),
+                      OnCommand<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT),
+                      OnCommand<&CQuillpadView::OnPrintPreviewCommand>(CMD_FILE_PRINT_PREVIEW))
 
 bool CQuillpadView::PreCreateWindow(CREATESTRUCTA& cs)
 {
@@ -20,11 +20,20 @@ bool CQuillpadView::PreCreateWindow(CREATESTRUCTA& cs)
     return true;
 }
 
-bool CQuillpadView::PrepareJob(PrintJobInfo& info) { return CEditView::PrepareJob(info); }
+bool CQuillpadView::PrepareJob(PrintJobInfo& info)
+{
+    return CEditView::PrepareJob(info);
+}
 
-void CQuillpadView::BeginJob(CDC* dc, PrintJobInfo& info) { CEditView::BeginJob(dc, info); }
+void CQuillpadView::BeginJob(CDC* dc, PrintJobInfo& info)
+{
+    CEditView::BeginJob(dc, info);
+}
 
-void CQuillpadView::EndJob(CDC* dc, PrintJobInfo& info) { CEditView::EndJob(dc, info); }
+void CQuillpadView::EndJob(CDC* dc, PrintJobInfo& info)
+{
+    CEditView::EndJob(dc, info);
+}
 
 void CQuillpadView::OnPrintPreviewCommand()
 {

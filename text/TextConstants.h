@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-constexpr UINT TEXT_LIMIT = 0xFFFFF; // 1,048,575 bytes
+constexpr UINT TEXT_LIMIT = 0xFFFFF;  // 1,048,575 bytes
 constexpr int DEFAULT_TAB_STOPS = 32; // dialog units: 8 average characters
 
 constexpr DWORD EDIT_CONTROL_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
@@ -12,7 +12,7 @@ constexpr DWORD EDIT_CONTROL_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCR
 constexpr DWORD WRAPPING_STYLE_MASK = ~static_cast<DWORD>(WS_HSCROLL | ES_AUTOHSCROLL);
 
 // Find and replace.
-constexpr UINT FIND_TEXT_BUFFER = 128; // the dialog's find and replace boxes: 127 characters
-constexpr size_t SORT_KEY_BUFFER = 64; // sort key of one or two characters
-constexpr size_t PRIMARY_WEIGHT_SIZE = 2; // bytes of one primary weight in a sort key
+constexpr UINT FIND_TEXT_BUFFER = 128;      // the dialog's find and replace boxes: 127 characters
+constexpr size_t SORT_KEY_BUFFER = 64;      // sort key of one or two characters
+constexpr size_t PRIMARY_WEIGHT_SIZE = 2;   // bytes of one primary weight in a sort key
 constexpr int SORT_KEY_SPECIAL_SECTION = 4; // sections before it: primary, diacritic, case, extra

@@ -15,17 +15,16 @@
 #include "ui/FrameWnd.h"
 
 DEFINE_CLASS_INFO(CView, CWnd)
-DEFINE_DISPATCH_TABLE(CView, CWnd,
-    OnMessage<&CView::OnCreate>(WM_CREATE),
-    OnMessage<&CView::OnDestroy>(WM_DESTROY),
-    OnMessage<&CView::OnMouseActivate>(WM_MOUSEACTIVATE),
-    OnMessage<&CView::OnInitialUpdate>(MSG_INITIAL_UPDATE),
-    OnCommandHandled<&CView::OnCmdPane>(CMD_WINDOW_SPLIT),
-    OnCommandHandled<&CView::OnCmdPane>(CMD_NEXT_PANE),
-    OnCommandHandled<&CView::OnCmdPane>(CMD_PREV_PANE),
-    OnUpdate<&CView::OnUpdatePane>(CMD_WINDOW_SPLIT),
-    OnUpdate<&CView::OnUpdatePane>(CMD_NEXT_PANE),
-    OnUpdate<&CView::OnUpdatePane>(CMD_PREV_PANE))
+DEFINE_DISPATCH_TABLE(CView, CWnd, OnMessage<&CView::OnCreate>(WM_CREATE),
+                      OnMessage<&CView::OnDestroy>(WM_DESTROY),
+                      OnMessage<&CView::OnMouseActivate>(WM_MOUSEACTIVATE),
+                      OnMessage<&CView::OnInitialUpdate>(MSG_INITIAL_UPDATE),
+                      OnCommandHandled<&CView::OnCmdPane>(CMD_WINDOW_SPLIT),
+                      OnCommandHandled<&CView::OnCmdPane>(CMD_NEXT_PANE),
+                      OnCommandHandled<&CView::OnCmdPane>(CMD_PREV_PANE),
+                      OnUpdate<&CView::OnUpdatePane>(CMD_WINDOW_SPLIT),
+                      OnUpdate<&CView::OnUpdatePane>(CMD_NEXT_PANE),
+                      OnUpdate<&CView::OnUpdatePane>(CMD_PREV_PANE))
 
 CView::~CView()
 {
@@ -43,7 +42,10 @@ bool CView::PreCreateWindow(CREATESTRUCTA& cs)
     return true;
 }
 
-void CView::PostNcDestroy() { delete this; }
+void CView::PostNcDestroy()
+{
+    delete this;
+}
 
 bool CView::RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe)
 {
@@ -96,7 +98,10 @@ LRESULT CView::OnInitialUpdate(WPARAM, LPARAM)
     return 0;
 }
 
-void CView::InitialUpdate() { DocumentUpdated(nullptr, 0, nullptr); }
+void CView::InitialUpdate()
+{
+    DocumentUpdated(nullptr, 0, nullptr);
+}
 
 void CView::ViewActivated(bool activate, CView*, CView*)
 {
@@ -109,32 +114,51 @@ void CView::ViewActivated(bool activate, CView*, CView*)
 
 void CView::FrameActivated(int, CFrameWnd*) {}
 
-void CView::DocumentUpdated(CView*, LPARAM, CObject*) { InvalidateRect(m_hWnd, nullptr, TRUE); }
+void CView::DocumentUpdated(CView*, LPARAM, CObject*)
+{
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
 
 // Panes exist only inside split windows, which this program never makes.
-bool CView::OnCmdPane(UINT) { return false; }
+bool CView::OnCmdPane(UINT)
+{
+    return false;
+}
 
-void CView::OnUpdatePane(CCmdUI* ui) { ui->SetEnabled(false); }
+void CView::OnUpdatePane(CCmdUI* ui)
+{
+    ui->SetEnabled(false);
+}
 
 // ---- The printing hooks every view has, and the print command ----
 
 void CView::PreparePage(CDC*, PrintJobInfo* info)
 {
     if (info)
-        info->m_bMorePages = info->GetMaxPage() != UNKNOWN_PAGE_COUNT || info->m_nPage == FIRST_PAGE;
+        info->m_bMorePages =
+            info->GetMaxPage() != UNKNOWN_PAGE_COUNT || info->m_nPage == FIRST_PAGE;
 }
 
 void CView::Draw(CDC*) {}
 
-bool CView::PrepareJob(PrintJobInfo&) { return true; }
+bool CView::PrepareJob(PrintJobInfo&)
+{
+    return true;
+}
 
 void CView::BeginJob(CDC*, PrintJobInfo&) {}
 
-void CView::RenderPage(CDC* dc, PrintJobInfo&) { Draw(dc); }
+void CView::RenderPage(CDC* dc, PrintJobInfo&)
+{
+    Draw(dc);
+}
 
 void CView::EndJob(CDC*, PrintJobInfo&) {}
 
-void CView::EndPreview(CDC* dc, PrintJobInfo& info, POINT, CPreviewView*) { EndJob(dc, info); }
+void CView::EndPreview(CDC* dc, PrintJobInfo& info, POINT, CPreviewView*)
+{
+    EndJob(dc, info);
+}
 
 bool CView::DoPreparePrinting(PrintJobInfo& info)
 {

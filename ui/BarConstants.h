@@ -20,11 +20,11 @@ constexpr int PANE_SCREEN_FRACTION = 4;
 
 // Toolbar button style word: low 16 bits the control's style, high 16 bits
 // its state with the enabled bit inverted.
-constexpr UINT BUTTON_SEPARATOR = TBSTYLE_SEP;                    // 0x00000001
-constexpr UINT BUTTON_CHECKBOX = TBSTYLE_CHECK;                   // 0x00000002
-constexpr UINT BUTTON_CHECKED = TBSTATE_CHECKED << 16;            // 0x00010000
-constexpr UINT BUTTON_PRESSED = TBSTATE_PRESSED << 16;            // 0x00020000
-constexpr UINT BUTTON_DISABLED = TBSTATE_ENABLED << 16;           // 0x00040000
+constexpr UINT BUTTON_SEPARATOR = TBSTYLE_SEP;                     // 0x00000001
+constexpr UINT BUTTON_CHECKBOX = TBSTYLE_CHECK;                    // 0x00000002
+constexpr UINT BUTTON_CHECKED = TBSTATE_CHECKED << 16;             // 0x00010000
+constexpr UINT BUTTON_PRESSED = TBSTATE_PRESSED << 16;             // 0x00020000
+constexpr UINT BUTTON_DISABLED = TBSTATE_ENABLED << 16;            // 0x00040000
 constexpr UINT BUTTON_INDETERMINATE = TBSTATE_INDETERMINATE << 16; // 0x00100000
 
 // Toolbar geometry.

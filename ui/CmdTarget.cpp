@@ -23,7 +23,10 @@ constexpr size_t MESSAGE_CACHE_SIZE = 512;
 MessageCacheEntry g_messageCache[MESSAGE_CACHE_SIZE];
 std::mutex g_messageCacheLock;
 
-bool IsUpdateRow(const DispatchEntry& e) { return e.message == WM_COMMAND && e.code == CODE_UPDATE_UI; }
+bool IsUpdateRow(const DispatchEntry& e)
+{
+    return e.message == WM_COMMAND && e.code == CODE_UPDATE_UI;
+}
 
 bool MatchesMessage(const DispatchEntry& e, UINT message)
 {
@@ -81,9 +84,11 @@ const DispatchEntry* CCmdTarget::FindCommandEntry(const DispatchTable* table, UI
     for (; table; table = table->base)
         for (const DispatchEntry* e = table->entries; e->thunk; ++e)
         {
-            bool codeMatches = code == CODE_UPDATE_UI ? IsUpdateRow(*e)
-                                                      : (e->message == message && e->code == notify);
-            if (codeMatches && id >= e->firstId && id <= e->lastId && e->shape != HandlerShape::Message)
+            bool codeMatches = code == CODE_UPDATE_UI
+                                   ? IsUpdateRow(*e)
+                                   : (e->message == message && e->code == notify);
+            if (codeMatches && id >= e->firstId && id <= e->lastId &&
+                e->shape != HandlerShape::Message)
                 return e;
         }
     return nullptr;

@@ -16,7 +16,8 @@ constexpr int RADIO_MAX_SIDE = 32;
 // Monochrome check image with a dot, made once per process.
 HBITMAP RadioDotBitmap()
 {
-    static HBITMAP s_bitmap = [] {
+    static HBITMAP s_bitmap = []
+    {
         int cx = std::min(GetSystemMetrics(SM_CXMENUCHECK), RADIO_MAX_SIDE);
         int cy = std::min(GetSystemMetrics(SM_CYMENUCHECK), RADIO_MAX_SIDE);
         int stride = ((cx + 15) / 16) * 2;

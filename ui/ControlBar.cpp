@@ -14,15 +14,14 @@
 #include <string>
 
 DEFINE_CLASS_INFO(CControlBar, CWnd)
-DEFINE_DISPATCH_TABLE(CControlBar, CWnd,
-    OnMessage<&CControlBar::OnSizeParent>(MSG_SIZE_PARENT),
-    OnMessage<&CControlBar::OnIdleUpdateCmdUI>(MSG_IDLE_UPDATE_UI),
-    OnMessage<&CControlBar::OnInitialUpdate>(MSG_INITIAL_UPDATE),
-    OnMessage<&CControlBar::OnNcCalcSize>(WM_NCCALCSIZE),
-    OnMessage<&CControlBar::OnNcPaint>(WM_NCPAINT),
-    OnMessage<&CControlBar::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
-    OnMessage<&CControlBar::OnTimer>(WM_TIMER),
-    OnMessage<&CControlBar::OnDestroy>(WM_DESTROY))
+DEFINE_DISPATCH_TABLE(CControlBar, CWnd, OnMessage<&CControlBar::OnSizeParent>(MSG_SIZE_PARENT),
+                      OnMessage<&CControlBar::OnIdleUpdateCmdUI>(MSG_IDLE_UPDATE_UI),
+                      OnMessage<&CControlBar::OnInitialUpdate>(MSG_INITIAL_UPDATE),
+                      OnMessage<&CControlBar::OnNcCalcSize>(WM_NCCALCSIZE),
+                      OnMessage<&CControlBar::OnNcPaint>(WM_NCPAINT),
+                      OnMessage<&CControlBar::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
+                      OnMessage<&CControlBar::OnTimer>(WM_TIMER),
+                      OnMessage<&CControlBar::OnDestroy>(WM_DESTROY))
 
 namespace
 {
@@ -45,14 +44,20 @@ bool LooksForTool(UINT message)
            message == WM_RBUTTONUP || message == WM_MBUTTONUP;
 }
 
-bool IsKeyDown(int key) { return GetKeyState(key) < 0; }
+bool IsKeyDown(int key)
+{
+    return GetKeyState(key) < 0;
+}
 
 bool AnyMouseButtonDown()
 {
     return IsKeyDown(VK_LBUTTON) || IsKeyDown(VK_RBUTTON) || IsKeyDown(VK_MBUTTON);
 }
 
-int BorderStrip() { return Platform().version4 ? BAR_BORDER_STRIP : 1; }
+int BorderStrip()
+{
+    return Platform().version4 ? BAR_BORDER_STRIP : 1;
+}
 
 // The nearest control bar at or above the window.
 CControlBar* BarAt(HWND hWnd)
@@ -163,7 +168,10 @@ bool CControlBar::IsHorizontal() const
     return (m_dwBarStyle & (BAR_ALIGN_TOP | BAR_ALIGN_BOTTOM)) != 0;
 }
 
-bool CControlBar::IsVisible() const { return (StyleAfterDelayedShow() & WS_VISIBLE) != 0; }
+bool CControlBar::IsVisible() const
+{
+    return (StyleAfterDelayedShow() & WS_VISIBLE) != 0;
+}
 
 void CControlBar::DelayShow(bool show)
 {
@@ -299,7 +307,8 @@ void CControlBar::DrawBorders(HDC dc, RECT& r) const
     int strip = BorderStrip();
     HBRUSH shadow = GetSysColorBrush(COLOR_BTNSHADOW);
     HBRUSH light = GetSysColorBrush(COLOR_BTNHIGHLIGHT);
-    auto line = [dc](int left, int top, int right, int bottom, HBRUSH brush) {
+    auto line = [dc](int left, int top, int right, int bottom, HBRUSH brush)
+    {
         RECT piece = {left, top, right, bottom};
         FillRect(dc, &piece, brush);
     };
@@ -354,7 +363,10 @@ LRESULT CControlBar::OnNcPaint(WPARAM, LPARAM)
     return 0;
 }
 
-DWORD CControlBar::RepaintedBorders() const { return m_dwBarStyle & BAR_BORDER_ANY; }
+DWORD CControlBar::RepaintedBorders() const
+{
+    return m_dwBarStyle & BAR_BORDER_ANY;
+}
 
 LRESULT CControlBar::OnWindowPosChanging(WPARAM, LPARAM lParam)
 {
@@ -390,7 +402,10 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CControlBar::OnInitialUpdate(WPARAM, LPARAM) { return OnIdleUpdateCmdUI(TRUE, 0); }
+LRESULT CControlBar::OnInitialUpdate(WPARAM, LPARAM)
+{
+    return OnIdleUpdateCmdUI(TRUE, 0);
+}
 
 void CControlBar::UpdateChildControls(CFrameWnd* target, bool autoDisable)
 {
@@ -451,13 +466,15 @@ void AnswerToolTipText(NMHDR* header)
         narrow->lpszText = narrow->szText;
         lstrcpynA(narrow->szText, tip.c_str(), TOOLTIP_TEXT_MAX);
     }
-    SetWindowPos(header->hwndFrom, HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE);
+    SetWindowPos(header->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE);
 }
 
 // ---- tool tips ----
 
-int CControlBar::HitTestButton(POINT, TOOLINFOA*) const { return -1; }
+int CControlBar::HitTestButton(POINT, TOOLINFOA*) const
+{
+    return -1;
+}
 
 void CControlBar::FilterToolTipMessage(MSG* msg)
 {

@@ -11,10 +11,10 @@ class CFrameWnd;
 // The layout record a frame hands to its bars with MSG_SIZE_PARENT.
 struct SizeParentLayout
 {
-    RECT rect;     // space still free
-    SIZE total;    // size the bars took so far
-    bool stretch;  // bars stretch along their edge
-    HDWP hdwp;     // deferred moves, applied by the frame
+    RECT rect;    // space still free
+    SIZE total;   // size the bars took so far
+    bool stretch; // bars stretch along their edge
+    HDWP hdwp;    // deferred moves, applied by the frame
 };
 
 // A strip along an edge of a frame: toolbar, status bar, dock bar.

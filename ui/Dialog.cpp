@@ -5,8 +5,7 @@
 #include <cstring>
 
 DEFINE_CLASS_INFO(CDialog, CWnd)
-DEFINE_DISPATCH_TABLE(CDialog, CWnd,
-                      OnCommand<&CDialog::OnCmdOK>(IDOK),
+DEFINE_DISPATCH_TABLE(CDialog, CWnd, OnCommand<&CDialog::OnCmdOK>(IDOK),
                       OnCommand<&CDialog::OnCmdCancel>(IDCANCEL))
 
 namespace
@@ -57,7 +56,10 @@ INT_PTR CDialog::DoModal()
     return result;
 }
 
-void CDialog::EndDialog(INT_PTR result) { ::EndDialog(m_hWnd, result); }
+void CDialog::EndDialog(INT_PTR result)
+{
+    ::EndDialog(m_hWnd, result);
+}
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 {

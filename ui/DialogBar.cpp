@@ -52,4 +52,7 @@ void CDialogBar::UpdateItems(CFrameWnd* target, bool autoDisable)
 }
 
 // The bar never takes the focus when it opens; everything else goes through the tables.
-INT_PTR CALLBACK CDialogBar::DialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK CDialogBar::DialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}

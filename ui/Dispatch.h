@@ -103,14 +103,20 @@ template <auto Fn> LRESULT CallMessage(CCmdTarget* t, const DispatchArgs& a)
 // a type-checked thunk and the tables stay constant data.
 template <auto Fn> constexpr DispatchEntry OnCommand(UINT id)
 {
-    return {WM_COMMAND, CODE_COMMAND, id, id, HandlerShape::VoidNoArgs,
-            &dispatch_detail::CallVoid<Fn>, nullptr};
+    return {
+        WM_COMMAND, CODE_COMMAND, id, id, HandlerShape::VoidNoArgs, &dispatch_detail::CallVoid<Fn>,
+        nullptr};
 }
 
 template <auto Fn> constexpr DispatchEntry OnCommandHandled(UINT firstId, UINT lastId)
 {
-    return {WM_COMMAND, CODE_COMMAND, firstId, lastId, HandlerShape::HandledById,
-            &dispatch_detail::CallHandledById<Fn>, nullptr};
+    return {WM_COMMAND,
+            CODE_COMMAND,
+            firstId,
+            lastId,
+            HandlerShape::HandledById,
+            &dispatch_detail::CallHandledById<Fn>,
+            nullptr};
 }
 
 template <auto Fn> constexpr DispatchEntry OnCommandHandled(UINT id)
@@ -120,35 +126,43 @@ template <auto Fn> constexpr DispatchEntry OnCommandHandled(UINT id)
 
 template <auto Fn> constexpr DispatchEntry OnCommandRange(UINT firstId, UINT lastId)
 {
-    return {WM_COMMAND, CODE_COMMAND, firstId, lastId, HandlerShape::VoidById,
-            &dispatch_detail::CallVoidById<Fn>, nullptr};
+    return {WM_COMMAND, CODE_COMMAND,           firstId,
+            lastId,     HandlerShape::VoidById, &dispatch_detail::CallVoidById<Fn>,
+            nullptr};
 }
 
 template <auto Fn> constexpr DispatchEntry OnUpdate(UINT id)
 {
-    return {WM_COMMAND, CODE_UPDATE_UI, id, id, HandlerShape::UpdateUi,
-            &dispatch_detail::CallUpdate<Fn>, nullptr};
+    return {WM_COMMAND, CODE_UPDATE_UI,         id,
+            id,         HandlerShape::UpdateUi, &dispatch_detail::CallUpdate<Fn>,
+            nullptr};
 }
 
 template <auto Fn> constexpr DispatchEntry OnUpdateRange(UINT firstId, UINT lastId)
 {
-    return {WM_COMMAND, CODE_UPDATE_UI, firstId, lastId, HandlerShape::UpdateUiById,
-            &dispatch_detail::CallUpdateById<Fn>, nullptr};
+    return {WM_COMMAND,
+            CODE_UPDATE_UI,
+            firstId,
+            lastId,
+            HandlerShape::UpdateUiById,
+            &dispatch_detail::CallUpdateById<Fn>,
+            nullptr};
 }
 
 // A control notification (WM_COMMAND with a notification code) from control id.
 template <auto Fn> constexpr DispatchEntry OnNotification(UINT notifyCode, UINT id)
 {
-    return {WM_COMMAND, static_cast<int>(notifyCode), id, id, HandlerShape::VoidNoArgs,
-            &dispatch_detail::CallVoid<Fn>, nullptr};
+    return {WM_COMMAND, static_cast<int>(notifyCode), id,
+            id,         HandlerShape::VoidNoArgs,     &dispatch_detail::CallVoid<Fn>,
+            nullptr};
 }
 
 // A notification reflected back to the control that sent it; the handler
 // answers whether it handled it.
 template <auto Fn> constexpr DispatchEntry OnReflectedNotification(UINT notifyCode)
 {
-    return {MSG_REFLECT_COMMAND, static_cast<int>(notifyCode), 0, 0, HandlerShape::Reflected,
-            &dispatch_detail::CallBool<Fn>, nullptr};
+    return {MSG_REFLECT_COMMAND,     static_cast<int>(notifyCode),   0,      0,
+            HandlerShape::Reflected, &dispatch_detail::CallBool<Fn>, nullptr};
 }
 
 template <auto Fn> constexpr DispatchEntry OnMessage(UINT message)
@@ -165,10 +179,13 @@ template <auto Fn> constexpr DispatchEntry OnRegisteredMessage(const UINT* regis
 public:                                                                                            \
     static const DispatchEntry dispatchRows[];                                                     \
     static const DispatchTable dispatchTable;                                                      \
-    const DispatchTable* GetDispatchTable() const override { return &dispatchTable; }
+    const DispatchTable* GetDispatchTable() const override                                         \
+    {                                                                                              \
+        return &dispatchTable;                                                                     \
+    }
 
 // DEFINE_DISPATCH_TABLE(CClass, CBase, rows...) defines the table of CClass,
 // searched before the table of CBase.
 #define DEFINE_DISPATCH_TABLE(cls, baseCls, ...)                                                   \
-    const DispatchEntry cls::dispatchRows[] = {__VA_ARGS__ __VA_OPT__(, ){}};                     \
+    const DispatchEntry cls::dispatchRows[] = {__VA_ARGS__ __VA_OPT__(, ){}};                      \
     const DispatchTable cls::dispatchTable = {&baseCls::dispatchTable, cls::dispatchRows};

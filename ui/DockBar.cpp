@@ -5,10 +5,9 @@
 #include <algorithm>
 
 DEFINE_CLASS_INFO(CDockBar, CControlBar)
-DEFINE_DISPATCH_TABLE(CDockBar, CControlBar,
-    OnMessage<&CDockBar::OnSizeParent>(MSG_SIZE_PARENT),
-    OnMessage<&CDockBar::OnEraseBackground>(WM_ERASEBKGND),
-    OnMessage<&CDockBar::OnDestroy>(WM_DESTROY))
+DEFINE_DISPATCH_TABLE(CDockBar, CControlBar, OnMessage<&CDockBar::OnSizeParent>(MSG_SIZE_PARENT),
+                      OnMessage<&CDockBar::OnEraseBackground>(WM_ERASEBKGND),
+                      OnMessage<&CDockBar::OnDestroy>(WM_DESTROY))
 
 namespace
 {

@@ -13,37 +13,36 @@
 #include <algorithm>
 
 DEFINE_CLASS_INFO(CFrameWnd, CWnd)
-DEFINE_DISPATCH_TABLE(CFrameWnd, CWnd,
-    OnMessage<&CFrameWnd::OnCreate>(WM_CREATE),
-    OnMessage<&CFrameWnd::OnSize>(WM_SIZE),
-    OnMessage<&CFrameWnd::OnClose>(WM_CLOSE),
-    OnMessage<&CFrameWnd::OnQueryEndSession>(WM_QUERYENDSESSION),
-    OnMessage<&CFrameWnd::OnEndSession>(WM_ENDSESSION),
-    OnMessage<&CFrameWnd::OnActivate>(WM_ACTIVATE),
-    OnMessage<&CFrameWnd::OnActivateTopLevel>(MSG_ACTIVATE_TOP_LEVEL),
-    OnMessage<&CFrameWnd::OnNcActivate>(WM_NCACTIVATE),
-    OnMessage<&CFrameWnd::OnEnable>(WM_ENABLE),
-    OnMessage<&CFrameWnd::OnSetFocus>(WM_SETFOCUS),
-    OnMessage<&CFrameWnd::OnEraseBackground>(WM_ERASEBKGND),
-    OnMessage<&CFrameWnd::OnScroll>(WM_HSCROLL),
-    OnMessage<&CFrameWnd::OnScroll>(WM_VSCROLL),
-    OnMessage<&CFrameWnd::OnMenuSelect>(WM_MENUSELECT),
-    OnMessage<&CFrameWnd::OnEnterIdle>(WM_ENTERIDLE),
-    OnMessage<&CFrameWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
-    OnMessage<&CFrameWnd::OnSetMessageString>(MSG_SET_MESSAGE_STRING),
-    OnMessage<&CFrameWnd::OnPopMessageString>(MSG_POP_MESSAGE_STRING),
-    OnMessage<&CFrameWnd::OnIdleUpdateCmdUI>(MSG_IDLE_UPDATE_UI),
-    OnMessage<&CFrameWnd::OnDestroy>(WM_DESTROY),
-    OnMessage<&CFrameWnd::OnSysColorChange>(WM_SYSCOLORCHANGE),
-    OnRegisteredMessage<&CFrameWnd::OnOldWheel>(&CFrameWnd::s_msgOldWheel),
-    OnCommandHandled<&CFrameWnd::OnCmdBarToggle>(CMD_VIEW_TOOLBAR),
-    OnCommandHandled<&CFrameWnd::OnCmdBarToggle>(CMD_VIEW_STATUS_BAR),
-    OnUpdate<&CFrameWnd::OnUpdateBarToggle>(CMD_VIEW_TOOLBAR),
-    OnUpdate<&CFrameWnd::OnUpdateBarToggle>(CMD_VIEW_STATUS_BAR),
-    OnUpdate<&CFrameWnd::OnUpdateKeyIndicator>(IND_CAPS),
-    OnUpdate<&CFrameWnd::OnUpdateKeyIndicator>(IND_NUM),
-    OnUpdate<&CFrameWnd::OnUpdateKeyIndicator>(IND_SCRL),
-    OnUpdate<&CFrameWnd::OnUpdateKeyIndicator>(IND_KANA))
+DEFINE_DISPATCH_TABLE(CFrameWnd, CWnd, OnMessage<&CFrameWnd::OnCreate>(WM_CREATE),
+                      OnMessage<&CFrameWnd::OnSize>(WM_SIZE),
+                      OnMessage<&CFrameWnd::OnClose>(WM_CLOSE),
+                      OnMessage<&CFrameWnd::OnQueryEndSession>(WM_QUERYENDSESSION),
+                      OnMessage<&CFrameWnd::OnEndSession>(WM_ENDSESSION),
+                      OnMessage<&CFrameWnd::OnActivate>(WM_ACTIVATE),
+                      OnMessage<&CFrameWnd::OnActivateTopLevel>(MSG_ACTIVATE_TOP_LEVEL),
+                      OnMessage<&CFrameWnd::OnNcActivate>(WM_NCACTIVATE),
+                      OnMessage<&CFrameWnd::OnEnable>(WM_ENABLE),
+                      OnMessage<&CFrameWnd::OnSetFocus>(WM_SETFOCUS),
+                      OnMessage<&CFrameWnd::OnEraseBackground>(WM_ERASEBKGND),
+                      OnMessage<&CFrameWnd::OnScroll>(WM_HSCROLL),
+                      OnMessage<&CFrameWnd::OnScroll>(WM_VSCROLL),
+                      OnMessage<&CFrameWnd::OnMenuSelect>(WM_MENUSELECT),
+                      OnMessage<&CFrameWnd::OnEnterIdle>(WM_ENTERIDLE),
+                      OnMessage<&CFrameWnd::OnInitMenuPopup>(WM_INITMENUPOPUP),
+                      OnMessage<&CFrameWnd::OnSetMessageString>(MSG_SET_MESSAGE_STRING),
+                      OnMessage<&CFrameWnd::OnPopMessageString>(MSG_POP_MESSAGE_STRING),
+                      OnMessage<&CFrameWnd::OnIdleUpdateCmdUI>(MSG_IDLE_UPDATE_UI),
+                      OnMessage<&CFrameWnd::OnDestroy>(WM_DESTROY),
+                      OnMessage<&CFrameWnd::OnSysColorChange>(WM_SYSCOLORCHANGE),
+                      OnRegisteredMessage<&CFrameWnd::OnOldWheel>(&CFrameWnd::s_msgOldWheel),
+                      OnCommandHandled<&CFrameWnd::OnCmdBarToggle>(CMD_VIEW_TOOLBAR),
+                      OnCommandHandled<&CFrameWnd::OnCmdBarToggle>(CMD_VIEW_STATUS_BAR),
+                      OnUpdate<&CFrameWnd::OnUpdateBarToggle>(CMD_VIEW_TOOLBAR),
+                      OnUpdate<&CFrameWnd::OnUpdateBarToggle>(CMD_VIEW_STATUS_BAR),
+                      OnUpdate<&CFrameWnd::OnUpdateKeyIndicator>(IND_CAPS),
+                      OnUpdate<&CFrameWnd::OnUpdateKeyIndicator>(IND_NUM),
+                      OnUpdate<&CFrameWnd::OnUpdateKeyIndicator>(IND_SCRL),
+                      OnUpdate<&CFrameWnd::OnUpdateKeyIndicator>(IND_KANA))
 
 UINT CFrameWnd::s_msgOldWheel = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
 
@@ -75,7 +74,10 @@ bool RectChanged(HWND hWnd, HWND parent, const RECT& wanted)
 }
 } // namespace
 
-CFrameWnd::CFrameWnd() { CWinApp::Current()->AddFrame(this); }
+CFrameWnd::CFrameWnd()
+{
+    CWinApp::Current()->AddFrame(this);
+}
 
 CFrameWnd::~CFrameWnd()
 {
@@ -83,7 +85,10 @@ CFrameWnd::~CFrameWnd()
         app->RemoveFrame(this);
 }
 
-CFrameWnd* FrameOf(CWnd* wnd) { return wnd ? wnd->GetParentFrame() : nullptr; }
+CFrameWnd* FrameOf(CWnd* wnd)
+{
+    return wnd ? wnd->GetParentFrame() : nullptr;
+}
 
 // ---- creation ----
 
@@ -152,7 +157,10 @@ bool CFrameWnd::CreateClientArea(CREATESTRUCTA*, CreationContext* context)
     return true;
 }
 
-void CFrameWnd::PostNcDestroy() { delete this; }
+void CFrameWnd::PostNcDestroy()
+{
+    delete this;
+}
 
 LRESULT CFrameWnd::OnDestroy(WPARAM, LPARAM)
 {
@@ -327,8 +335,8 @@ LRESULT CFrameWnd::OnOldWheel(WPARAM wParam, LPARAM lParam)
     bool oldWheelPlatform = version == 0x0400 || version == 0x0300;
     if (!oldWheelPlatform)
         return Default();
-    WPARAM keys = (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0) |
-                  (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0);
+    WPARAM keys =
+        (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0) | (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0);
     WPARAM wheel = MAKEWPARAM(keys, static_cast<WORD>(wParam));
     HWND target = GetFocus();
     if (!target)
@@ -457,10 +465,10 @@ void CFrameWnd::PlaceBars(UINT firstId, UINT lastId, UINT clientId)
             SendMessageA(child, MSG_SIZE_PARENT, 0, reinterpret_cast<LPARAM>(&layout));
     }
     if (client && RectChanged(client, m_hWnd, layout.rect) && layout.hdwp)
-        layout.hdwp = DeferWindowPos(layout.hdwp, client, nullptr, layout.rect.left,
-                                     layout.rect.top, layout.rect.right - layout.rect.left,
-                                     layout.rect.bottom - layout.rect.top,
-                                     SWP_NOACTIVATE | SWP_NOZORDER);
+        layout.hdwp =
+            DeferWindowPos(layout.hdwp, client, nullptr, layout.rect.left, layout.rect.top,
+                           layout.rect.right - layout.rect.left,
+                           layout.rect.bottom - layout.rect.top, SWP_NOACTIVATE | SWP_NOZORDER);
     if (layout.hdwp)
         EndDeferWindowPos(layout.hdwp);
 }
@@ -674,8 +682,7 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
         if (lParam)
             text = reinterpret_cast<const char*>(lParam);
         else if (id)
-            text = LookupPrompt(id == STR_SC_CLOSE && ShowsPreview() ? STR_PREVIEW_CLOSE
-                                                                            : id);
+            text = LookupPrompt(id == STR_SC_CLOSE && ShowsPreview() ? STR_PREVIEW_CLOSE : id);
         SendMessageA(bar->m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         if (CFrameWnd* owner = bar->GetParentFrame())
         {
@@ -695,7 +702,10 @@ LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam)
     return OnSetMessageString(wParam, lParam);
 }
 
-void CFrameWnd::ShowPrompt(UINT id) { SendMessageA(m_hWnd, MSG_SET_MESSAGE_STRING, id, 0); }
+void CFrameWnd::ShowPrompt(UINT id)
+{
+    SendMessageA(m_hWnd, MSG_SET_MESSAGE_STRING, id, 0);
+}
 
 void CFrameWnd::ShowPrompt(const char* text)
 {

@@ -9,20 +9,25 @@
 #include "ui/MDIFrameWnd.h"
 
 DEFINE_CLASS_INFO(CMDIChildWnd, CFrameWnd)
-DEFINE_DISPATCH_TABLE(CMDIChildWnd, CFrameWnd,
-    OnMessage<&CMDIChildWnd::OnNcCreate>(WM_NCCREATE),
-    OnMessage<&CMDIChildWnd::OnCreate>(WM_CREATE),
-    OnMessage<&CMDIChildWnd::OnMdiActivate>(WM_MDIACTIVATE),
-    OnMessage<&CMDIChildWnd::OnMouseActivate>(WM_MOUSEACTIVATE),
-    OnMessage<&CMDIChildWnd::OnNcActivate>(WM_NCACTIVATE),
-    OnMessage<&CMDIChildWnd::OnSize>(WM_SIZE),
-    OnMessage<&CMDIChildWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
-    OnMessage<&CMDIChildWnd::OnDestroy>(WM_DESTROY))
+DEFINE_DISPATCH_TABLE(CMDIChildWnd, CFrameWnd, OnMessage<&CMDIChildWnd::OnNcCreate>(WM_NCCREATE),
+                      OnMessage<&CMDIChildWnd::OnCreate>(WM_CREATE),
+                      OnMessage<&CMDIChildWnd::OnMdiActivate>(WM_MDIACTIVATE),
+                      OnMessage<&CMDIChildWnd::OnMouseActivate>(WM_MOUSEACTIVATE),
+                      OnMessage<&CMDIChildWnd::OnNcActivate>(WM_NCACTIVATE),
+                      OnMessage<&CMDIChildWnd::OnSize>(WM_SIZE),
+                      OnMessage<&CMDIChildWnd::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
+                      OnMessage<&CMDIChildWnd::OnDestroy>(WM_DESTROY))
 
 namespace
 {
-DWORD StyleOf(HWND hWnd) { return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE)); }
-DWORD ExStyleOf(HWND hWnd) { return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_EXSTYLE)); }
+DWORD StyleOf(HWND hWnd)
+{
+    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
+}
+DWORD ExStyleOf(HWND hWnd)
+{
+    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_EXSTYLE));
+}
 } // namespace
 
 CMDIFrameWnd* CMDIChildWnd::MainFrame() const
@@ -32,7 +37,7 @@ CMDIFrameWnd* CMDIChildWnd::MainFrame() const
     if (!frame)
         frame = CWinApp::Current()->m_pMainWnd;
     return frame && frame->IsKindOf(&CMDIFrameWnd::classInfo) ? static_cast<CMDIFrameWnd*>(frame)
-                                                               : nullptr;
+                                                              : nullptr;
 }
 
 const char* CMDIChildWnd::FrameClassName(UINT resourceId)
@@ -53,8 +58,7 @@ bool CMDIChildWnd::PreCreateWindow(CREATESTRUCTA& cs)
     return true;
 }
 
-bool CMDIChildWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent,
-                              CreationContext* context)
+bool CMDIChildWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, CreationContext* context)
 {
     m_nIDHelp = resourceId;
     if (context && context->m_pNewDocTemplate)
@@ -153,7 +157,8 @@ void CMDIChildWnd::ShowAndActivate(int showCommand)
     bool visible = IsWindowVisible(m_hWnd) != FALSE;
     if (visible == wasVisible)
         return;
-    auto active = [client] {
+    auto active = [client]
+    {
         return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
     };
     if (!visible && active() == m_hWnd)
@@ -225,7 +230,10 @@ LRESULT CMDIChildWnd::OnMouseActivate(WPARAM, LPARAM)
     return result;
 }
 
-LRESULT CMDIChildWnd::OnNcActivate(WPARAM, LPARAM) { return Default(); }
+LRESULT CMDIChildWnd::OnNcActivate(WPARAM, LPARAM)
+{
+    return Default();
+}
 
 LRESULT CMDIChildWnd::OnSize(WPARAM wParam, LPARAM)
 {
@@ -251,9 +259,9 @@ bool CMDIChildWnd::UpdateClientEdge()
     bool wantEdge = !(active && maximized && !(ExStyleOf(active->m_hWnd) & WS_EX_CLIENTEDGE));
     if (wantEdge == ((exStyle & WS_EX_CLIENTEDGE) != 0))
         return false;
-    SetWindowLongA(client, GWL_EXSTYLE,
-                   static_cast<LONG>(wantEdge ? exStyle | WS_EX_CLIENTEDGE
-                                              : exStyle & ~WS_EX_CLIENTEDGE));
+    SetWindowLongA(
+        client, GWL_EXSTYLE,
+        static_cast<LONG>(wantEdge ? exStyle | WS_EX_CLIENTEDGE : exStyle & ~WS_EX_CLIENTEDGE));
     SetWindowPos(client, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     RedrawWindow(client, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);

@@ -15,22 +15,22 @@
 
 DEFINE_CLASS_INFO(CMDIFrameWnd, CFrameWnd)
 DEFINE_DISPATCH_TABLE(CMDIFrameWnd, CFrameWnd,
-    OnMessage<&CMDIFrameWnd::OnIdleUpdateCmdUI>(MSG_IDLE_UPDATE_UI),
-    OnMessage<&CMDIFrameWnd::OnDdeInitiate>(WM_DDE_INITIATE),
-    OnMessage<&CMDIFrameWnd::OnDdeExecute>(WM_DDE_EXECUTE),
-    OnMessage<&CMDIFrameWnd::OnDdeTerminate>(WM_DDE_TERMINATE),
-    OnMessage<&CMDIFrameWnd::OnDropFiles>(WM_DROPFILES),
-    OnMessage<&CMDIFrameWnd::OnDevModeChange>(WM_DEVMODECHANGE),
-    OnCommand<&CMDIFrameWnd::OnCmdWindowNew>(CMD_WINDOW_NEW),
-    OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_ARRANGE),
-    OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_CASCADE),
-    OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_TILE_HORZ),
-    OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_TILE_VERT),
-    OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_NEW),
-    OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_ARRANGE),
-    OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_CASCADE),
-    OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_TILE_HORZ),
-    OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_TILE_VERT))
+                      OnMessage<&CMDIFrameWnd::OnIdleUpdateCmdUI>(MSG_IDLE_UPDATE_UI),
+                      OnMessage<&CMDIFrameWnd::OnDdeInitiate>(WM_DDE_INITIATE),
+                      OnMessage<&CMDIFrameWnd::OnDdeExecute>(WM_DDE_EXECUTE),
+                      OnMessage<&CMDIFrameWnd::OnDdeTerminate>(WM_DDE_TERMINATE),
+                      OnMessage<&CMDIFrameWnd::OnDropFiles>(WM_DROPFILES),
+                      OnMessage<&CMDIFrameWnd::OnDevModeChange>(WM_DEVMODECHANGE),
+                      OnCommand<&CMDIFrameWnd::OnCmdWindowNew>(CMD_WINDOW_NEW),
+                      OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_ARRANGE),
+                      OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_CASCADE),
+                      OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_TILE_HORZ),
+                      OnCommandHandled<&CMDIFrameWnd::OnCmdWindowArrange>(CMD_WINDOW_TILE_VERT),
+                      OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_NEW),
+                      OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_ARRANGE),
+                      OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_CASCADE),
+                      OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_TILE_HORZ),
+                      OnUpdate<&CMDIFrameWnd::OnUpdateWindowCommand>(CMD_WINDOW_TILE_VERT))
 
 namespace
 {
@@ -60,14 +60,15 @@ bool CMDIFrameWnd::CreateClientArea(CREATESTRUCTA*, CreationContext*)
     ccs.hWindowMenu = count >= 2 ? GetSubMenu(bar, count - 2) : nullptr;
     ccs.idFirstChild = WID_FIRST_MDI_CHILD;
     bool version4 = Platform().version4;
-    m_hWndMDIClient = CreateWindowExA(
-        version4 ? WS_EX_CLIENTEDGE : 0, "mdiclient", nullptr,
-        MDI_CLIENT_STYLE | (version4 ? 0 : WS_BORDER), 0, 0, 0, 0, m_hWnd,
-        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE)),
-        CWinApp::Current()->m_hInstance, &ccs);
+    m_hWndMDIClient =
+        CreateWindowExA(version4 ? WS_EX_CLIENTEDGE : 0, "mdiclient", nullptr,
+                        MDI_CLIENT_STYLE | (version4 ? 0 : WS_BORDER), 0, 0, 0, 0, m_hWnd,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE)),
+                        CWinApp::Current()->m_hInstance, &ccs);
     if (!m_hWndMDIClient)
     {
-        OutputDebugStringA("Warning: CMDIFrameWnd::CreateClientArea: failed to create MDICLIENT.\n");
+        OutputDebugStringA(
+            "Warning: CMDIFrameWnd::CreateClientArea: failed to create MDICLIENT.\n");
         return false;
     }
     SetWindowPos(m_hWndMDIClient, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -83,9 +84,8 @@ CMDIChildWnd* CMDIFrameWnd::ActiveDocumentWindow(bool* maximized)
 {
     BOOL max = FALSE;
     HWND active = m_hWndMDIClient
-                      ? reinterpret_cast<HWND>(
-                            SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0,
-                                         reinterpret_cast<LPARAM>(&max)))
+                      ? reinterpret_cast<HWND>(SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0,
+                                                            reinterpret_cast<LPARAM>(&max)))
                       : nullptr;
     if (maximized)
         *maximized = max != FALSE;
@@ -96,7 +96,10 @@ CMDIChildWnd* CMDIFrameWnd::ActiveDocumentWindow(bool* maximized)
     return child->m_bFakeInactive ? nullptr : child;
 }
 
-CFrameWnd* CMDIFrameWnd::ActiveChild(bool* maximized) { return ActiveDocumentWindow(maximized); }
+CFrameWnd* CMDIFrameWnd::ActiveChild(bool* maximized)
+{
+    return ActiveDocumentWindow(maximized);
+}
 
 bool CMDIFrameWnd::RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe)
 {
@@ -228,7 +231,10 @@ bool CMDIFrameWnd::OnCmdWindowArrange(UINT id)
     }
 }
 
-void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* ui) { ui->SetEnabled(ActiveChild() != nullptr); }
+void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* ui)
+{
+    ui->SetEnabled(ActiveChild() != nullptr);
+}
 
 LRESULT CMDIFrameWnd::OnDdeInitiate(WPARAM wParam, LPARAM lParam)
 {

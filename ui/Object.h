@@ -36,10 +36,17 @@ protected:
 #define DECLARE_CLASS_INFO()                                                                       \
 public:                                                                                            \
     static const ClassInfo classInfo;                                                              \
-    const ClassInfo* GetObjectClass() const override { return &classInfo; }
+    const ClassInfo* GetObjectClass() const override                                               \
+    {                                                                                              \
+        return &classInfo;                                                                         \
+    }
 
-#define DEFINE_CLASS_INFO(cls, baseCls) const ClassInfo cls::classInfo = {#cls, &baseCls::classInfo, nullptr};
+#define DEFINE_CLASS_INFO(cls, baseCls)                                                            \
+    const ClassInfo cls::classInfo = {#cls, &baseCls::classInfo, nullptr};
 
 #define DEFINE_CREATABLE_CLASS(cls, baseCls)                                                       \
     const ClassInfo cls::classInfo = {#cls, &baseCls::classInfo,                                   \
-                                      []() -> CObject* { return new cls; }};
+                                      []() -> CObject*                                             \
+                                      {                                                            \
+                                          return new cls;                                          \
+                                      }};

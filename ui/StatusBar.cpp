@@ -12,15 +12,14 @@
 #include <new>
 
 DEFINE_CLASS_INFO(CStatusBar, CControlBar)
-DEFINE_DISPATCH_TABLE(CStatusBar, CControlBar,
-    OnMessage<&CStatusBar::OnNcCalcSize>(WM_NCCALCSIZE),
-    OnMessage<&CStatusBar::OnNcHitTest>(WM_NCHITTEST),
-    OnMessage<&CStatusBar::OnPaint>(WM_PAINT),
-    OnMessage<&CStatusBar::OnSize>(WM_SIZE),
-    OnMessage<&CStatusBar::OnSetText>(WM_SETTEXT),
-    OnMessage<&CStatusBar::OnGetText>(WM_GETTEXT),
-    OnMessage<&CStatusBar::OnGetTextLength>(WM_GETTEXTLENGTH),
-    OnMessage<&CStatusBar::OnSetMinHeight>(SB_SETMINHEIGHT))
+DEFINE_DISPATCH_TABLE(CStatusBar, CControlBar, OnMessage<&CStatusBar::OnNcCalcSize>(WM_NCCALCSIZE),
+                      OnMessage<&CStatusBar::OnNcHitTest>(WM_NCHITTEST),
+                      OnMessage<&CStatusBar::OnPaint>(WM_PAINT),
+                      OnMessage<&CStatusBar::OnSize>(WM_SIZE),
+                      OnMessage<&CStatusBar::OnSetText>(WM_SETTEXT),
+                      OnMessage<&CStatusBar::OnGetText>(WM_GETTEXT),
+                      OnMessage<&CStatusBar::OnGetTextLength>(WM_GETTEXTLENGTH),
+                      OnMessage<&CStatusBar::OnSetMinHeight>(SB_SETMINHEIGHT))
 
 namespace
 {
@@ -285,8 +284,8 @@ void CStatusBar::LayoutPanes()
     CalcInsideRect(r, true);
     HWND top = GetTopLevelParent();
     if ((GetWindowLongA(m_hWnd, GWL_STYLE) & SBARS_SIZEGRIP) && !(top && IsZoomed(top)))
-        r.right -= GetSystemMetrics(SM_CXVSCROLL) + borders.horizontal +
-                   2 * GetSystemMetrics(SM_CXBORDER);
+        r.right -=
+            GetSystemMetrics(SM_CXVSCROLL) + borders.horizontal + 2 * GetSystemMetrics(SM_CXBORDER);
 
     int spare = (r.right - r.left) + borders.between;
     int stretchers = 0;
@@ -350,7 +349,10 @@ void CStatusBar::UpdateItems(CFrameWnd* target, bool)
 
 // ---- window messages ----
 
-DWORD CStatusBar::RepaintedBorders() const { return 0; }
+DWORD CStatusBar::RepaintedBorders() const
+{
+    return 0;
+}
 
 LRESULT CStatusBar::OnNcCalcSize(WPARAM, LPARAM lParam)
 {

@@ -10,10 +10,10 @@
 // One pane of the status bar.
 struct StatusPane
 {
-    UINT nID = 0;       // indicator id; 0 for a plain text pane
-    int cxText = 0;     // width of the text area in pixels
-    UINT nStyle = 0;    // PANE_* bits
-    UINT nPending = 0;  // bit 0: the text still has to go to the control
+    UINT nID = 0;      // indicator id; 0 for a plain text pane
+    int cxText = 0;    // width of the text area in pixels
+    UINT nStyle = 0;   // PANE_* bits
+    UINT nPending = 0; // bit 0: the text still has to go to the control
     std::string strText;
 };
 
@@ -57,7 +57,10 @@ protected:
     LRESULT OnSetMinHeight(WPARAM wParam, LPARAM lParam);
 
 private:
-    bool IsValidPane(int index) const { return index >= 0 && index < static_cast<int>(m_panes.size()); }
+    bool IsValidPane(int index) const
+    {
+        return index >= 0 && index < static_cast<int>(m_panes.size());
+    }
     void SendPaneText(int index);
     void LayoutPanes();
     // Fills the panes from ids with the bar's font selected into dc.

@@ -5,7 +5,10 @@
 
 namespace
 {
-CStatusBar* BarOf(const CCmdUI& ui) { return static_cast<CStatusBar*>(ui.m_pItemWindow); }
+CStatusBar* BarOf(const CCmdUI& ui)
+{
+    return static_cast<CStatusBar*>(ui.m_pItemWindow);
+}
 } // namespace
 
 void CStatusCmdUI::SetEnabled(bool on)
@@ -25,7 +28,10 @@ void CStatusCmdUI::SetChecked(int state)
     bar->PutPaneStyle(index, state ? style | PANE_POPOUT : style);
 }
 
-void CStatusCmdUI::SetRadioMark(bool on) { SetChecked(on ? 1 : 0); }
+void CStatusCmdUI::SetRadioMark(bool on)
+{
+    SetChecked(on ? 1 : 0);
+}
 
 void CStatusCmdUI::SetItemText(const char* text)
 {

@@ -13,13 +13,12 @@
 #include <memory>
 
 DEFINE_CLASS_INFO(CToolBar, CControlBar)
-DEFINE_DISPATCH_TABLE(CToolBar, CControlBar,
-    OnMessage<&CToolBar::OnNcCreate>(WM_NCCREATE),
-    OnMessage<&CToolBar::OnNcCalcSize>(WM_NCCALCSIZE),
-    OnMessage<&CToolBar::OnPaint>(WM_PAINT),
-    OnMessage<&CToolBar::OnSetBitmapSize>(TB_SETBITMAPSIZE),
-    OnMessage<&CToolBar::OnSetButtonSize>(TB_SETBUTTONSIZE),
-    OnMessage<&CToolBar::OnSysColorChange>(WM_SYSCOLORCHANGE))
+DEFINE_DISPATCH_TABLE(CToolBar, CControlBar, OnMessage<&CToolBar::OnNcCreate>(WM_NCCREATE),
+                      OnMessage<&CToolBar::OnNcCalcSize>(WM_NCCALCSIZE),
+                      OnMessage<&CToolBar::OnPaint>(WM_PAINT),
+                      OnMessage<&CToolBar::OnSetBitmapSize>(TB_SETBITMAPSIZE),
+                      OnMessage<&CToolBar::OnSetButtonSize>(TB_SETBUTTONSIZE),
+                      OnMessage<&CToolBar::OnSysColorChange>(WM_SYSCOLORCHANGE))
 
 namespace
 {
@@ -106,8 +105,14 @@ bool ReadPackedDib(const BYTE* data, DWORD size, PackedDib& dib)
     return true;
 }
 
-bool IsSeparator(const TBBUTTON& button) { return (button.fsStyle & TBSTYLE_SEP) != 0; }
-bool IsHidden(const TBBUTTON& button) { return (button.fsState & TBSTATE_HIDDEN) != 0; }
+bool IsSeparator(const TBBUTTON& button)
+{
+    return (button.fsStyle & TBSTYLE_SEP) != 0;
+}
+bool IsHidden(const TBBUTTON& button)
+{
+    return (button.fsState & TBSTATE_HIDDEN) != 0;
+}
 
 bool SameButton(const TBBUTTON& a, const TBBUTTON& b)
 {
@@ -146,9 +151,8 @@ HBITMAP LoadMappedBitmap(HINSTANCE module, HRSRC resource, bool monochrome)
         return nullptr;
     HGLOBAL loaded = LoadResource(module, resource);
     PackedDib dib;
-    if (!loaded ||
-        !ReadPackedDib(static_cast<const BYTE*>(LockResource(loaded)),
-                       SizeofResource(module, resource), dib))
+    if (!loaded || !ReadPackedDib(static_cast<const BYTE*>(LockResource(loaded)),
+                                  SizeofResource(module, resource), dib))
         return nullptr;
 
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + dib.colourCount * sizeof(RGBQUAD));
@@ -203,8 +207,8 @@ bool CToolBar::Create(CFrameWnd* parent, DWORD style, UINT id)
     INITCOMMONCONTROLSEX init = {sizeof(init), ICC_BAR_CLASSES};
     InitCommonControlsEx(&init);
     m_pOwner = parent;
-    if (!CreateEx(0, TOOLBARCLASSNAMEA, nullptr, (style & 0xFFFF0000) | BAR_CONTROL_STYLES, 0, 0,
-                  0, 0, parent->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))) ||
+    if (!CreateEx(0, TOOLBARCLASSNAMEA, nullptr, (style & 0xFFFF0000) | BAR_CONTROL_STYLES, 0, 0, 0,
+                  0, parent->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id))) ||
         !m_hWnd)
         return false;
     AttachToFrame(parent);
@@ -235,7 +239,8 @@ LRESULT CToolBar::OnNcCalcSize(WPARAM wParam, LPARAM lParam)
 bool CToolBar::LoadToolbarResource(UINT id)
 {
     HINSTANCE module = CWinApp::ResourceHandle();
-    HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(RES_TYPE_TOOLBAR));
+    HRSRC resource =
+        FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(RES_TYPE_TOOLBAR));
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
     auto* words = loaded ? static_cast<const WORD*>(LockResource(loaded)) : nullptr;
     DWORD size = resource ? SizeofResource(module, resource) : 0;
@@ -513,7 +518,10 @@ SIZE CToolBar::MeasureButtons(const std::vector<TBBUTTON>& buttons) const
     return size;
 }
 
-int CToolBar::WrapWidth(bool horizontal) const { return horizontal ? WRAP_ONE_ROW : WRAP_ONE_COLUMN; }
+int CToolBar::WrapWidth(bool horizontal) const
+{
+    return horizontal ? WRAP_ONE_ROW : WRAP_ONE_COLUMN;
+}
 
 SIZE CToolBar::PreferredSize(bool stretch, bool horizontal)
 {
@@ -553,7 +561,10 @@ LRESULT CToolBar::OnPaint(WPARAM, LPARAM)
     return Default();
 }
 
-void CToolBar::OnBarStyleChange(DWORD, DWORD) { m_bDelayedLayout = true; }
+void CToolBar::OnBarStyleChange(DWORD, DWORD)
+{
+    m_bDelayedLayout = true;
+}
 
 // ---- tool hit test and idle updates ----
 

@@ -5,7 +5,10 @@
 
 namespace
 {
-CToolBar* BarOf(const CCmdUI& ui) { return static_cast<CToolBar*>(ui.m_pItemWindow); }
+CToolBar* BarOf(const CCmdUI& ui)
+{
+    return static_cast<CToolBar*>(ui.m_pItemWindow);
+}
 } // namespace
 
 void CToolCmdUI::SetEnabled(bool on)
@@ -31,4 +34,7 @@ void CToolCmdUI::SetChecked(int state)
     bar->PutButtonStyle(index, style | BUTTON_CHECKBOX);
 }
 
-void CToolCmdUI::SetRadioMark(bool on) { SetChecked(on ? 1 : 0); }
+void CToolCmdUI::SetRadioMark(bool on)
+{
+    SetChecked(on ? 1 : 0);
+}

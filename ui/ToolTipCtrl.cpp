@@ -42,7 +42,10 @@ bool CToolTipCtrl::Create(HWND owner)
     return true;
 }
 
-void CToolTipCtrl::Activate(bool on) { SendMessageA(m_hWnd, TTM_ACTIVATE, on, 0); }
+void CToolTipCtrl::Activate(bool on)
+{
+    SendMessageA(m_hWnd, TTM_ACTIVATE, on, 0);
+}
 
 bool CToolTipCtrl::HasTool(const TOOLINFOA& tool)
 {

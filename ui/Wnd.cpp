@@ -205,7 +205,10 @@ void CWnd::ReleaseTemporaryObjects()
     temp.clear();
 }
 
-const MSG& CWnd::CurrentMessage() { return State().current; }
+const MSG& CWnd::CurrentMessage()
+{
+    return State().current;
+}
 
 bool CWnd::Attach(HWND hWnd)
 {
@@ -246,22 +249,29 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* title, DWO
         PostNcDestroy();
         return false;
     }
-    return CreateAttached([&cs] {
-        return CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName,
-                               static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx, cs.cy,
-                               cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    });
+    return CreateAttached(
+        [&cs]
+        {
+            return CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName,
+                                   static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx, cs.cy,
+                                   cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+        });
 }
 
 bool CWnd::CreateMdiWindow(HWND mdiClient, MDICREATESTRUCTA& mcs)
 {
-    return CreateAttached([&] {
-        return reinterpret_cast<HWND>(
-            SendMessageA(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
-    });
+    return CreateAttached(
+        [&]
+        {
+            return reinterpret_cast<HWND>(
+                SendMessageA(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+        });
 }
 
-void CWnd::AttachToNextWindow() { State().pendingCreate = this; }
+void CWnd::AttachToNextWindow()
+{
+    State().pendingCreate = this;
+}
 
 void CWnd::CancelAttachToNextWindow()
 {
@@ -320,7 +330,10 @@ LRESULT CWnd::Default()
     return DefaultProc(cur.message, cur.wParam, cur.lParam);
 }
 
-bool CWnd::PreTranslateMessage(MSG*) { return false; }
+bool CWnd::PreTranslateMessage(MSG*)
+{
+    return false;
+}
 
 bool CWnd::ReceiveCommand(WPARAM wParam, LPARAM lParam)
 {
@@ -376,8 +389,8 @@ CFrameWnd* CWnd::GetParentFrame() const
 
 CFrameWnd* CWnd::GetTopLevelFrame() const
 {
-    CFrameWnd* frame = IsFrameWnd() ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this))
-                                    : GetParentFrame();
+    CFrameWnd* frame =
+        IsFrameWnd() ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this)) : GetParentFrame();
     while (frame)
     {
         CFrameWnd* outer = frame->GetParentFrame();
@@ -396,7 +409,10 @@ HWND CWnd::GetTopLevelParent() const
     return h;
 }
 
-HWND CWnd::GetDescendantWindow(UINT id) const { return FindDescendant(m_hWnd, id); }
+HWND CWnd::GetDescendantWindow(UINT id) const
+{
+    return FindDescendant(m_hWnd, id);
+}
 
 void CWnd::SendToDescendants(UINT message, WPARAM wParam, LPARAM lParam, bool onlyPermanent) const
 {
@@ -407,13 +423,17 @@ void SetWindowTextIfChanged(HWND hWnd, const char* text)
 {
     char current[PROMPT_BUFFER + 1];
     size_t len = strlen(text);
-    if (len <= PROMPT_BUFFER && GetWindowTextA(hWnd, current, sizeof(current)) == static_cast<int>(len) &&
+    if (len <= PROMPT_BUFFER &&
+        GetWindowTextA(hWnd, current, sizeof(current)) == static_cast<int>(len) &&
         strcmp(current, text) == 0)
         return;
     SetWindowTextA(hWnd, text);
 }
 
-void CWnd::SetTextIfChanged(const char* text) { SetWindowTextIfChanged(m_hWnd, text); }
+void CWnd::SetTextIfChanged(const char* text)
+{
+    SetWindowTextIfChanged(m_hWnd, text);
+}
 
 std::string CWnd::GetText() const
 {

@@ -5,8 +5,10 @@
 
 #include <commctrl.h>
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
 constexpr UINT CMD_FILE_PRINT = 0xE107;
 constexpr UINT CMD_EDIT_CUT = 0xE123;
@@ -19,12 +21,15 @@ constexpr DWORD kPointerTimeout = 10000;
 // One rectangle the program writes for us: TB_GETITEMRECT takes a pointer.
 RECT toolbarItemRect(DWORD processId, HWND toolbar, int index)
 {
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
     if (!process)
         throw DriverError("cannot open the program's process");
     RECT rect = {};
-    void* remote = VirtualAllocEx(process, nullptr, sizeof(rect), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    if (remote) {
+    void* remote =
+        VirtualAllocEx(process, nullptr, sizeof(rect), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote)
+    {
         SendMessageA(toolbar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote));
         ReadProcessMemory(process, remote, &rect, sizeof(rect), nullptr);
         VirtualFreeEx(process, remote, 0, MEM_RELEASE);
@@ -36,16 +41,20 @@ RECT toolbarItemRect(DWORD processId, HWND toolbar, int index)
 // The program's visible tool tip, or nullptr.
 HWND visibleToolTip(DWORD processId)
 {
-    struct Search {
+    struct Search
+    {
         DWORD processId;
         HWND found;
     } search = {processId, nullptr};
     EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
+        [](HWND window, LPARAM context) -> BOOL
+        {
             auto* s = reinterpret_cast<Search*>(context);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == s->processId && IsWindowVisible(window) && className(window) == kToolTipClass) {
+            if (owner == s->processId && IsWindowVisible(window) &&
+                className(window) == kToolTipClass)
+            {
                 s->found = window;
                 return FALSE;
             }
@@ -73,7 +82,8 @@ bool menuItemChecked(const MenuBar& bar, UINT id)
 
 TEST_F(QuillpadTest, LockKeyPanesFollowTheirKeysAndThePromptPaneReadsReady)
 {
-    const struct {
+    const struct
+    {
         UINT key;
         int pane;
         const char* text;
@@ -81,10 +91,12 @@ TEST_F(QuillpadTest, LockKeyPanesFollowTheirKeysAndThePromptPaneReadsReady)
     app.start();
     ASSERT_EQ(app.statusPaneCount(), 4);
     EXPECT_EQ(app.statusPaneText(0), "Ready");
-    for (const auto& indicator : indicators) {
+    for (const auto& indicator : indicators)
+    {
         const bool wasOn = app.statusPaneText(indicator.pane) == indicator.text;
         EXPECT_EQ(app.statusPaneText(indicator.pane), wasOn ? indicator.text : "");
-        for (bool on : {!wasOn, wasOn}) {
+        for (bool on : {!wasOn, wasOn})
+        {
             app.sendInputKey(indicator.key);
             const std::string expected = on ? indicator.text : "";
             app.waitUntil(std::string(indicator.text) + (on ? " shown" : " blank"),
@@ -101,7 +113,8 @@ TEST_F(QuillpadTest, RestingOnPrintShowsItsPromptAndTipUntilThePointerLeaves)
     const RECT print = toolbarItemRect(app.processId(), toolbar, kPrintButtonIndex);
     const RECT last = toolbarItemRect(app.processId(), toolbar, kPrintButtonIndex + 1);
     const RECT gap = {last.right + 1, last.top, last.right + 2, last.bottom};
-    auto moveOver = [&](const RECT& item) {
+    auto moveOver = [&](const RECT& item)
+    {
         POINT at = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
         const LPARAM position = MAKELPARAM(at.x, at.y);
         ClientToScreen(toolbar, &at);
@@ -112,11 +125,14 @@ TEST_F(QuillpadTest, RestingOnPrintShowsItsPromptAndTipUntilThePointerLeaves)
     // both back and point again (off a button first) until the program reacts.
     DWORD armed = 0;
     bool everArmed = false;
-    auto restOnPrint = [&](const std::function<bool()>& shown) {
-        return [&, shown] {
+    auto restOnPrint = [&](const std::function<bool()>& shown)
+    {
+        return [&, shown]
+        {
             if (shown())
                 return true;
-            if (!everArmed || GetTickCount() - armed > kRearmMs) {
+            if (!everArmed || GetTickCount() - armed > kRearmMs)
+            {
                 SetForegroundWindow(app.mainWindow());
                 moveOver(gap);
                 moveOver(print);
@@ -129,29 +145,39 @@ TEST_F(QuillpadTest, RestingOnPrintShowsItsPromptAndTipUntilThePointerLeaves)
     app.waitUntil("the Print prompt",
                   restOnPrint([&] { return app.statusPaneText(0) == "Print the active document"; }),
                   kPointerTimeout);
-    app.waitUntil("the Print tip", restOnPrint([&] {
-        HWND tip = visibleToolTip(app.processId());
-        return tip && windowText(tip) == "Print";
-    }), kPointerTimeout);
+    app.waitUntil("the Print tip",
+                  restOnPrint(
+                      [&]
+                      {
+                          HWND tip = visibleToolTip(app.processId());
+                          return tip && windowText(tip) == "Print";
+                      }),
+                  kPointerTimeout);
 
     RECT client;
     GetClientRect(app.mdiClient(), &client);
     POINT away = {client.right / 2, client.bottom / 2};
     ClientToScreen(app.mdiClient(), &away);
-    app.waitUntil("Ready again", [&] {
-        SetCursorPos(away.x, away.y);
-        return app.statusPaneText(0) == "Ready";
-    }, kPointerTimeout);
+    app.waitUntil(
+        "Ready again",
+        [&]
+        {
+            SetCursorPos(away.x, away.y);
+            return app.statusPaneText(0) == "Ready";
+        },
+        kPointerTimeout);
 }
 
 TEST_F(QuillpadTest, ViewMenuHidesAndShowsEachBarAndTheClientFollows)
 {
-    const struct {
+    const struct
+    {
         UINT command;
         UINT barId;
     } toggles[] = {{CMD_VIEW_TOOLBAR, kToolbarId}, {CMD_VIEW_STATUS_BAR, kStatusBarId}};
     app.start();
-    for (const auto& toggle : toggles) {
+    for (const auto& toggle : toggles)
+    {
         HWND bar = app.child(toggle.barId);
         ASSERT_NE(bar, nullptr);
         const RECT shown = rectInMainWindow(app.mdiClient(), app.mainWindow());
@@ -189,5 +215,5 @@ TEST_F(QuillpadTest, WithADocumentSaveIsEnabledAndCutAndCopyWaitForASelection)
     EXPECT_TRUE(app.toolbarButtonEnabled(CMD_EDIT_COPY));
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

@@ -4,14 +4,17 @@
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
 constexpr const char* kLocalApplicationsKey = "Software\\Local Applications";
 constexpr const char* kUnregisteredMessage =
     "System registry entries have been removed and the INI file (if any) was deleted.";
 
-class CommandLineTest : public QuillpadTest {
+class CommandLineTest : public QuillpadTest
+{
 protected:
     std::vector<std::string> documentCaptions()
     {
@@ -46,15 +49,21 @@ TEST_F(CommandLineTest, AQuotedNameWithBlanksIsOneArgument)
     EXPECT_EQ(documentCaptions(), std::vector<std::string>{"my notes.txt"});
 }
 
-struct ArgumentsCase {
+struct ArgumentsCase
+{
     const char* name;
-    std::vector<std::string> args;  // "FILE" stands for A.txt
+    std::vector<std::string> args; // "FILE" stands for A.txt
     std::vector<std::string> documents;
 };
 
-void PrintTo(const ArgumentsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ArgumentsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ArgumentsTest : public CommandLineTest, public ::testing::WithParamInterface<ArgumentsCase> {};
+class ArgumentsTest : public CommandLineTest, public ::testing::WithParamInterface<ArgumentsCase>
+{
+};
 
 TEST_P(ArgumentsTest, OpenTheDocuments)
 {
@@ -89,8 +98,9 @@ TEST_F(CommandLineTest, AFileThatCannotBeOpenedIsReportedAndTheProgramEnds)
     app.waitForExit();
 }
 
-class PrintStartTest : public CommandLineTest,
-                       public ::testing::WithParamInterface<ArgumentsCase> {};
+class PrintStartTest : public CommandLineTest, public ::testing::WithParamInterface<ArgumentsCase>
+{
+};
 
 TEST_P(PrintStartTest, OpensTheFileAndEndsWithoutShowingTheMainWindow)
 {
@@ -126,7 +136,9 @@ TEST_F(CommandLineTest, DdeStartRunsWithTheMainWindowHidden)
     EXPECT_TRUE(app.running());
 }
 
-class UnregisterTest : public CommandLineTest, public ::testing::WithParamInterface<const char*> {};
+class UnregisterTest : public CommandLineTest, public ::testing::WithParamInterface<const char*>
+{
+};
 
 TEST_P(UnregisterTest, RemovesTheKeysReportsItAndWritesNothingBack)
 {
@@ -153,10 +165,11 @@ TEST_P(UnregisterTest, RemovesTheKeysReportsItAndWritesNothingBack)
 
 INSTANTIATE_TEST_SUITE_P(AnyCase, UnregisterTest,
                          ::testing::Values("/UNREGISTER", "/unregister", "-Unregserver"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
+                         [](const ::testing::TestParamInfo<const char*>& info)
+                         {
                              std::string name = info.param + 1;
                              return name;
                          });
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

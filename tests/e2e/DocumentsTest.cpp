@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
 constexpr UINT CMD_EDIT_UNDO = 0xE12B;
 constexpr UINT CMD_EDIT_CUT = 0xE123;
@@ -19,7 +21,8 @@ constexpr UINT CMD_WINDOW_NEW = 0xE130;
 constexpr UINT CMD_WINDOW_TILE_HORZ = 0xE133;
 constexpr UINT kViewId = 0xE900;
 
-class DocumentsTest : public QuillpadTest {
+class DocumentsTest : public QuillpadTest
+{
 protected:
     HWND view(HWND documentWindow) { return GetDlgItem(documentWindow, kViewId); }
     HWND activeView() { return view(app.activeDocumentWindow()); }
@@ -40,7 +43,8 @@ protected:
     {
         ASSERT_TRUE(OpenClipboard(nullptr));
         EmptyClipboard();
-        if (text) {
+        if (text)
+        {
             size_t size = strlen(text) + 1;
             HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
             memcpy(GlobalLock(block), text, size);
@@ -52,8 +56,10 @@ protected:
     std::string clipboardText()
     {
         std::string text;
-        if (OpenClipboard(nullptr)) {
-            if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (OpenClipboard(nullptr))
+        {
+            if (HANDLE data = GetClipboardData(CF_TEXT))
+            {
                 text = static_cast<const char*>(GlobalLock(data));
                 GlobalUnlock(data);
             }
@@ -62,10 +68,7 @@ protected:
         return text;
     }
     void selectAll() { SendMessageA(activeView(), EM_SETSEL, 0, -1); }
-    void closeActiveWindow()
-    {
-        PostMessageA(app.activeDocumentWindow(), WM_CLOSE, 0, 0);
-    }
+    void closeActiveWindow() { PostMessageA(app.activeDocumentWindow(), WM_CLOSE, 0, 0); }
 };
 
 TEST_F(DocumentsTest, StartShowsTextOneMaximizedWithTheDocumentMenu)
@@ -248,5 +251,5 @@ TEST_F(DocumentsTest, OpenDialogOffersTextAndAllFiles)
     app.cancelFileDialog(open.hwnd);
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

@@ -11,15 +11,18 @@
 #define QUILLPAD_EXE_PATH "Quillpad.exe"
 #endif
 
-namespace e2e {
+namespace e2e
+{
 
-namespace {
+namespace
+{
 
 constexpr DWORD kPollInterval = 5;
 constexpr DWORD kMessageTimeout = 2000;
 constexpr size_t kStatusTextRoom = 64 * 1024;
 
-class UniqueHandle {
+class UniqueHandle
+{
 public:
     explicit UniqueHandle(HANDLE handle = nullptr) : m_handle(handle) {}
     ~UniqueHandle() { reset(); }
@@ -48,7 +51,8 @@ std::string quoteArgument(const std::string& arg)
     if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos)
         return arg;
     std::string quoted = "\"";
-    for (char c : arg) {
+    for (char c : arg)
+    {
         if (c == '"')
             quoted += '\\';
         quoted += c;
@@ -65,11 +69,13 @@ std::string directoryOfThisModule()
 }
 
 // A few bytes inside the target for messages that take a pointer.
-class RemoteBuffer {
+class RemoteBuffer
+{
 public:
     RemoteBuffer(HANDLE process, size_t size) : m_process(process), m_size(size)
     {
-        m_address = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        m_address =
+            VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
         if (!m_address)
             throw DriverError(lastErrorText("VirtualAllocEx"));
     }
@@ -95,29 +101,30 @@ private:
 LRESULT sendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kMessageTimeout, &result))
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kMessageTimeout,
+                             &result))
         throw DriverError("window " + std::to_string(reinterpret_cast<UINT_PTR>(window)) +
                           " did not answer message " + std::to_string(message));
     return static_cast<LRESULT>(result);
 }
 
-template <typename Visit>
-void forEachTopLevelWindow(Visit visit)
+template <typename Visit> void forEachTopLevelWindow(Visit visit)
 {
     EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
+        [](HWND window, LPARAM context) -> BOOL
+        {
             (*reinterpret_cast<Visit*>(context))(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&visit));
 }
 
-template <typename Visit>
-void forEachChild(HWND parent, Visit visit)
+template <typename Visit> void forEachChild(HWND parent, Visit visit)
 {
     EnumChildWindows(
         parent,
-        [](HWND window, LPARAM context) -> BOOL {
+        [](HWND window, LPARAM context) -> BOOL
+        {
             (*reinterpret_cast<Visit*>(context))(window);
             return TRUE;
         },
@@ -142,12 +149,14 @@ std::vector<std::string> comboItems(HWND combo)
 {
     std::vector<std::string> items;
     const LRESULT count = sendWithTimeout(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
+    for (LRESULT i = 0; i < count; ++i)
+    {
         const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, i, 0);
         std::vector<wchar_t> wide(length + 1, L'\0');
         SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide.data()));
         std::vector<char> text(2 * wide.size() + 1, '\0');
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, text.data(), static_cast<int>(text.size()),
+                            nullptr, nullptr);
         items.emplace_back(text.data());
     }
     return items;
@@ -157,7 +166,8 @@ MenuBar buildMenu(const probe::Block& block)
 {
     MenuBar bar;
     std::vector<std::vector<MenuItem>*> levels{&bar};
-    for (int i = 0; i < block.recordCount; ++i) {
+    for (int i = 0; i < block.recordCount; ++i)
+    {
         const probe::MenuRecord& r = block.records[i];
         levels.resize(r.depth + 1);
         MenuItem item;
@@ -175,17 +185,24 @@ MenuBar buildMenu(const probe::Block& block)
     return bar;
 }
 
-}  // namespace
+} // namespace
 
 const char* iconName(StdIcon icon)
 {
-    switch (icon) {
-    case StdIcon::None: return "none";
-    case StdIcon::Exclamation: return "exclamation";
-    case StdIcon::Hand: return "hand";
-    case StdIcon::Question: return "question";
-    case StdIcon::Asterisk: return "asterisk";
-    case StdIcon::Other: return "other";
+    switch (icon)
+    {
+    case StdIcon::None:
+        return "none";
+    case StdIcon::Exclamation:
+        return "exclamation";
+    case StdIcon::Hand:
+        return "hand";
+    case StdIcon::Question:
+        return "question";
+    case StdIcon::Asterisk:
+        return "asterisk";
+    case StdIcon::Other:
+        return "other";
     }
     return "?";
 }
@@ -240,7 +257,8 @@ std::string defaultExePath()
 
 // ---------------------------------------------------------------- Process
 
-class QuillpadDriver::Process {
+class QuillpadDriver::Process
+{
 public:
     Process(const std::string& commandLine, const std::string& workDir)
     {
@@ -263,7 +281,10 @@ public:
     DWORD pid() const { return m_pid; }
     DWORD tid() const { return m_tid; }
     bool running() const { return WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT; }
-    bool wait(DWORD timeout) const { return WaitForSingleObject(m_process.get(), timeout) == WAIT_OBJECT_0; }
+    bool wait(DWORD timeout) const
+    {
+        return WaitForSingleObject(m_process.get(), timeout) == WAIT_OBJECT_0;
+    }
     DWORD exitCode() const
     {
         DWORD code = STILL_ACTIVE;
@@ -272,7 +293,8 @@ public:
     }
     void kill()
     {
-        if (running()) {
+        if (running())
+        {
             TerminateProcess(m_process.get(), 255);
             wait(kDefaultTimeout);
         }
@@ -287,7 +309,8 @@ private:
 
 // ---------------------------------------------------------------- Probe
 
-class QuillpadDriver::Probe {
+class QuillpadDriver::Probe
+{
 public:
     Probe(DWORD pid, DWORD tid) : m_message(RegisterWindowMessageA(probe::kMessageName))
     {
@@ -308,7 +331,8 @@ public:
 
     const probe::Block& block() const { return *m_block; }
 
-    UINT64 request(HWND postTo, probe::Op op, UINT64 arg0 = 0, UINT64 arg1 = 0, DWORD timeout = kDefaultTimeout)
+    UINT64 request(HWND postTo, probe::Op op, UINT64 arg0 = 0, UINT64 arg1 = 0,
+                   DWORD timeout = kDefaultTimeout)
     {
         const LONG seq = m_block->requestSeq + 1;
         m_block->op = op;
@@ -333,7 +357,8 @@ private:
                                            sizeof(probe::Block), name));
         if (!m_mapping.get())
             throw DriverError(lastErrorText("CreateFileMapping for the probe"));
-        m_block = static_cast<probe::Block*>(MapViewOfFile(m_mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
+        m_block = static_cast<probe::Block*>(
+            MapViewOfFile(m_mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
         if (!m_block)
             throw DriverError(lastErrorText("MapViewOfFile for the probe"));
         std::memset(m_block, 0, sizeof(probe::Block));
@@ -347,7 +372,8 @@ private:
         m_library = LoadLibraryA(path.c_str());
         if (!m_library)
             throw DriverError(lastErrorText(("loading " + path).c_str()));
-        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(m_library, probe::kHookProcName)));
+        auto proc = reinterpret_cast<HOOKPROC>(
+            reinterpret_cast<void*>(GetProcAddress(m_library, probe::kHookProcName)));
         if (!proc)
             throw DriverError(path + " has no " + probe::kHookProcName);
         m_hook = SetWindowsHookExA(WH_GETMESSAGE, proc, m_library, tid);
@@ -358,10 +384,11 @@ private:
     void waitForAnswer(LONG seq, DWORD timeout)
     {
         const DWORD start = GetTickCount();
-        while (m_block->doneSeq != seq) {
+        while (m_block->doneSeq != seq)
+        {
             if (GetTickCount() - start > timeout)
-                throw DriverError("the program did not answer a probe request within " + std::to_string(timeout) +
-                                  " ms (its UI thread is busy or gone)");
+                throw DriverError("the program did not answer a probe request within " +
+                                  std::to_string(timeout) + " ms (its UI thread is busy or gone)");
             WaitForSingleObject(m_done.get(), kPollInterval);
         }
     }
@@ -456,18 +483,20 @@ void QuillpadDriver::kill()
         m_process->kill();
 }
 
-HWND QuillpadDriver::waitFor(const std::string& what, DWORD timeout, const std::function<HWND()>& find)
+HWND QuillpadDriver::waitFor(const std::string& what, DWORD timeout,
+                             const std::function<HWND()>& find)
 {
     const DWORD start = GetTickCount();
-    for (;;) {
+    for (;;)
+    {
         if (HWND found = find())
             return found;
         if (!running())
-            throw DriverError(describe() + " ended (exit code " + std::to_string(process().exitCode()) +
-                              ") while waiting for " + what);
+            throw DriverError(describe() + " ended (exit code " +
+                              std::to_string(process().exitCode()) + ") while waiting for " + what);
         if (GetTickCount() - start > timeout)
-            throw DriverError("timed out after " + std::to_string(timeout) + " ms waiting for " + what + " in " +
-                              describe());
+            throw DriverError("timed out after " + std::to_string(timeout) + " ms waiting for " +
+                              what + " in " + describe());
         Sleep(kPollInterval);
     }
 }
@@ -477,16 +506,18 @@ HWND QuillpadDriver::findMainWindow(bool visible)
     const DWORD pid = processId();
     HWND frame = nullptr;
     HWND fallback = nullptr;
-    forEachTopLevelWindow([&](HWND window) {
-        if (processOf(window) != pid || (visible && !IsWindowVisible(window)))
-            return;
-        const std::string name = className(window);
-        if (name == kMainFrameClass && !frame)
-            frame = window;
-        else if (name != kDialogClass && GetWindowTextLengthA(window) > 0 && !fallback &&
-                 (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
-            fallback = window;
-    });
+    forEachTopLevelWindow(
+        [&](HWND window)
+        {
+            if (processOf(window) != pid || (visible && !IsWindowVisible(window)))
+                return;
+            const std::string name = className(window);
+            if (name == kMainFrameClass && !frame)
+                frame = window;
+            else if (name != kDialogClass && GetWindowTextLengthA(window) > 0 && !fallback &&
+                     (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
+                fallback = window;
+        });
     return frame ? frame : fallback;
 }
 
@@ -517,10 +548,13 @@ HWND QuillpadDriver::child(UINT id)
     // Bars may sit in a dock strip; document windows reuse low ids, so skip the client.
     HWND client = GetDlgItem(main, kMdiClientId);
     HWND found = nullptr;
-    forEachChild(main, [&](HWND window) {
-        if (!found && GetDlgCtrlID(window) == static_cast<int>(id) && !(client && IsChild(client, window)))
-            found = window;
-    });
+    forEachChild(main,
+                 [&](HWND window)
+                 {
+                     if (!found && GetDlgCtrlID(window) == static_cast<int>(id) &&
+                         !(client && IsChild(client, window)))
+                         found = window;
+                 });
     return found;
 }
 
@@ -531,7 +565,7 @@ std::vector<HWND> QuillpadDriver::documentWindows()
     if (!client)
         return windows;
     for (HWND w = GetWindow(client, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (GetWindow(w, GW_OWNER) == nullptr)  // icon titles of minimized windows are owned
+        if (GetWindow(w, GW_OWNER) == nullptr) // icon titles of minimized windows are owned
             windows.push_back(w);
     return windows;
 }
@@ -539,7 +573,8 @@ std::vector<HWND> QuillpadDriver::documentWindows()
 HWND QuillpadDriver::activeDocumentWindow()
 {
     HWND client = mdiClient();
-    return client ? reinterpret_cast<HWND>(sendWithTimeout(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+    return client ? reinterpret_cast<HWND>(sendWithTimeout(client, WM_MDIGETACTIVE, 0, 0))
+                  : nullptr;
 }
 
 int QuillpadDriver::statusPaneCount()
@@ -609,12 +644,14 @@ void QuillpadDriver::sync()
     probe().request(mainWindow(), probe::OP_PING);
 }
 
-void QuillpadDriver::waitUntil(const std::string& what, const std::function<bool()>& condition, DWORD timeout)
+void QuillpadDriver::waitUntil(const std::string& what, const std::function<bool()>& condition,
+                               DWORD timeout)
 {
     waitFor(what, timeout, [&] { return condition() ? mainWindow() : nullptr; });
 }
 
-namespace {
+namespace
+{
 
 UINT64 probeKeys(Modifiers modifiers)
 {
@@ -639,7 +676,7 @@ LPARAM keyLParam(UINT vk, bool up, bool alt)
     return l;
 }
 
-}  // namespace
+} // namespace
 
 void QuillpadDriver::pressKey(UINT vk, Modifiers modifiers)
 {
@@ -679,10 +716,13 @@ std::vector<HWND> QuillpadDriver::visibleTopLevel(const char* windowClass)
 {
     std::vector<HWND> found;
     const DWORD pid = processId();
-    forEachTopLevelWindow([&](HWND window) {
-        if (processOf(window) == pid && IsWindowVisible(window) && className(window) == windowClass)
-            found.push_back(window);
-    });
+    forEachTopLevelWindow(
+        [&](HWND window)
+        {
+            if (processOf(window) == pid && IsWindowVisible(window) &&
+                className(window) == windowClass)
+                found.push_back(window);
+        });
     return found;
 }
 
@@ -704,30 +744,41 @@ HWND QuillpadDriver::waitForPopupMenuWindow(DWORD timeout)
 
 HWND QuillpadDriver::openMenu(char mnemonic, DWORD timeout)
 {
-    if (!PostMessageA(mainWindow(), WM_SYSCOMMAND, SC_KEYMENU, static_cast<unsigned char>(mnemonic)))
+    if (!PostMessageA(mainWindow(), WM_SYSCOMMAND, SC_KEYMENU,
+                      static_cast<unsigned char>(mnemonic)))
         throw DriverError(lastErrorText("posting SC_KEYMENU"));
     return waitForPopupMenuWindow(timeout);
 }
 
 HWND QuillpadDriver::waitForDialog(DWORD timeout)
 {
-    return waitFor("dialog", timeout, [&]() -> HWND {
-        const std::vector<HWND> open = dialogs();
-        return open.empty() ? nullptr : open.front();
-    });
+    return waitFor("dialog", timeout,
+                   [&]() -> HWND
+                   {
+                       const std::vector<HWND> open = dialogs();
+                       return open.empty() ? nullptr : open.front();
+                   });
 }
 
 StdIcon QuillpadDriver::iconOf(HWND iconControl)
 {
     if (!iconControl)
         return StdIcon::None;
-    switch (probe().request(mainWindow(), probe::OP_ICON_KIND, reinterpret_cast<UINT64>(iconControl))) {
-    case probe::ICON_NONE: return StdIcon::None;
-    case probe::ICON_EXCLAMATION: return StdIcon::Exclamation;
-    case probe::ICON_HAND: return StdIcon::Hand;
-    case probe::ICON_QUESTION: return StdIcon::Question;
-    case probe::ICON_ASTERISK: return StdIcon::Asterisk;
-    default: return StdIcon::Other;
+    switch (
+        probe().request(mainWindow(), probe::OP_ICON_KIND, reinterpret_cast<UINT64>(iconControl)))
+    {
+    case probe::ICON_NONE:
+        return StdIcon::None;
+    case probe::ICON_EXCLAMATION:
+        return StdIcon::Exclamation;
+    case probe::ICON_HAND:
+        return StdIcon::Hand;
+    case probe::ICON_QUESTION:
+        return StdIcon::Question;
+    case probe::ICON_ASTERISK:
+        return StdIcon::Asterisk;
+    default:
+        return StdIcon::Other;
     }
 }
 
@@ -739,13 +790,16 @@ DialogInfo QuillpadDriver::readDialog(HWND dialog)
     if (HWND text = GetDlgItem(dialog, kMessageBoxTextId))
         info.text = windowText(text);
     info.icon = iconOf(GetDlgItem(dialog, kMessageBoxIconId));
-    forEachChild(dialog, [&](HWND control) {
-        const std::string kind = className(control);
-        if (lstrcmpiA(kind.c_str(), "Static") == 0 && GetWindowTextLengthA(control) > 0)
-            info.statics.push_back(windowText(control));
-        else if (lstrcmpiA(kind.c_str(), "Button") == 0 && IsWindowVisible(control))
-            info.buttons.push_back({windowText(control), GetDlgCtrlID(control)});
-    });
+    forEachChild(dialog,
+                 [&](HWND control)
+                 {
+                     const std::string kind = className(control);
+                     if (lstrcmpiA(kind.c_str(), "Static") == 0 &&
+                         GetWindowTextLengthA(control) > 0)
+                         info.statics.push_back(windowText(control));
+                     else if (lstrcmpiA(kind.c_str(), "Button") == 0 && IsWindowVisible(control))
+                         info.buttons.push_back({windowText(control), GetDlgCtrlID(control)});
+                 });
     return info;
 }
 
@@ -757,10 +811,11 @@ DialogInfo QuillpadDriver::waitForMessageBox(DWORD timeout)
 void QuillpadDriver::waitForWindowGone(HWND window, DWORD timeout)
 {
     const DWORD start = GetTickCount();
-    while (IsWindow(window) && IsWindowVisible(window)) {
+    while (IsWindow(window) && IsWindowVisible(window))
+    {
         if (GetTickCount() - start > timeout)
-            throw DriverError("window \"" + windowText(window) + "\" of " + describe() + " still open after " +
-                              std::to_string(timeout) + " ms");
+            throw DriverError("window \"" + windowText(window) + "\" of " + describe() +
+                              " still open after " + std::to_string(timeout) + " ms");
         Sleep(kPollInterval);
     }
 }
@@ -768,7 +823,8 @@ void QuillpadDriver::waitForWindowGone(HWND window, DWORD timeout)
 void QuillpadDriver::clickButton(HWND dialog, int buttonId)
 {
     HWND button = GetDlgItem(dialog, buttonId);
-    if (!PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button)))
+    if (!PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(button)))
         throw DriverError(lastErrorText("posting a button click"));
 }
 
@@ -780,12 +836,14 @@ void QuillpadDriver::pressButton(HWND dialog, int buttonId, DWORD timeout)
 
 FileDialogInfo QuillpadDriver::waitForFileDialog(DWORD timeout)
 {
-    HWND dialog = waitFor("Open or Save As dialog", timeout, [&]() -> HWND {
-        for (HWND d : dialogs())
-            if (GetDlgItem(d, kFileNameId))
-                return d;
-        return nullptr;
-    });
+    HWND dialog = waitFor("Open or Save As dialog", timeout,
+                          [&]() -> HWND
+                          {
+                              for (HWND d : dialogs())
+                                  if (GetDlgItem(d, kFileNameId))
+                                      return d;
+                              return nullptr;
+                          });
     FileDialogInfo info;
     info.hwnd = dialog;
     info.caption = windowText(dialog);
@@ -798,7 +856,8 @@ FileDialogInfo QuillpadDriver::waitForFileDialog(DWORD timeout)
 void QuillpadDriver::answerFileDialog(HWND dialog, const std::string& path)
 {
     const std::string dosPath = toWindowsPath(path);
-    sendWithTimeout(GetDlgItem(dialog, kFileNameId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dosPath.c_str()));
+    sendWithTimeout(GetDlgItem(dialog, kFileNameId), WM_SETTEXT, 0,
+                    reinterpret_cast<LPARAM>(dosPath.c_str()));
     clickButton(dialog, IDOK);
 }
 
@@ -807,4 +866,4 @@ void QuillpadDriver::cancelFileDialog(HWND dialog, DWORD timeout)
     pressButton(dialog, IDCANCEL, timeout);
 }
 
-}  // namespace e2e
+} // namespace e2e

@@ -45,7 +45,8 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace e2e
+{
 
 constexpr DWORD kDefaultTimeout = 5000;
 
@@ -63,12 +64,14 @@ constexpr int kMessageBoxIconId = 0x440;
 constexpr int kFileNameId = 0x47C;
 constexpr int kFileTypeId = 0x470;
 
-class DriverError : public std::runtime_error {
+class DriverError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
-enum Modifiers : unsigned {
+enum Modifiers : unsigned
+{
     NoModifier = 0,
     Ctrl = 1,
     Shift = 2,
@@ -80,32 +83,43 @@ inline Modifiers operator|(Modifiers a, Modifiers b)
     return static_cast<Modifiers>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
 
-enum class StdIcon { None, Exclamation, Hand, Question, Asterisk, Other };
+enum class StdIcon
+{
+    None,
+    Exclamation,
+    Hand,
+    Question,
+    Asterisk,
+    Other
+};
 const char* iconName(StdIcon icon);
 
-struct DialogButton {
+struct DialogButton
+{
     std::string text;
     int id = 0;
 };
 
 // A "#32770" window: message box, About box or any other dialog.
-struct DialogInfo {
+struct DialogInfo
+{
     HWND hwnd = nullptr;
     std::string caption;
-    std::string text;                  // control 0xFFFF: a message box's text
-    StdIcon icon = StdIcon::None;      // control 0x440
-    std::vector<std::string> statics;  // every static control's text, in z order
+    std::string text;                 // control 0xFFFF: a message box's text
+    StdIcon icon = StdIcon::None;     // control 0x440
+    std::vector<std::string> statics; // every static control's text, in z order
     std::vector<DialogButton> buttons;
 
     bool hasStatic(const std::string& text) const;
     const DialogButton* button(const std::string& textWithoutMnemonic) const;
 };
 
-struct FileDialogInfo {
+struct FileDialogInfo
+{
     HWND hwnd = nullptr;
     std::string caption;
-    std::string fileName;              // control 0x47C
-    std::vector<std::string> filters;  // the file-type box, as shown
+    std::string fileName;             // control 0x47C
+    std::vector<std::string> filters; // the file-type box, as shown
 };
 
 // Text of any window; works across processes, also for EDIT controls.
@@ -116,10 +130,11 @@ std::string toWindowsPath(const std::string& path);
 // QUILLPAD_EXE from the environment, else the path the build compiled in.
 std::string defaultExePath();
 
-class QuillpadDriver {
+class QuillpadDriver
+{
 public:
     explicit QuillpadDriver(std::string exePath = defaultExePath());
-    ~QuillpadDriver();  // kills the program if it still runs
+    ~QuillpadDriver(); // kills the program if it still runs
     QuillpadDriver(const QuillpadDriver&) = delete;
     QuillpadDriver& operator=(const QuillpadDriver&) = delete;
 
@@ -218,4 +233,4 @@ private:
     HWND m_mainWindow = nullptr;
 };
 
-}  // namespace e2e
+} // namespace e2e

@@ -1,6 +1,7 @@
 #include "E2eFixture.h"
 
-namespace e2e {
+namespace e2e
+{
 
 void QuillpadTest::SetUp()
 {
@@ -9,27 +10,33 @@ void QuillpadTest::SetUp()
 
 void QuillpadTest::closeAllDocuments()
 {
-    for (size_t open = app.documentWindows().size(); open > 0; --open) {
+    for (size_t open = app.documentWindows().size(); open > 0; --open)
+    {
         app.command(CMD_FILE_CLOSE);
         app.sync();
-        ASSERT_LT(app.documentWindows().size(), open) << "File > Close left the document window open";
+        ASSERT_LT(app.documentWindows().size(), open)
+            << "File > Close left the document window open";
     }
 }
 
 bool QuillpadTest::showedTheMainWindowBeforeExit()
 {
-    struct Search {
+    struct Search
+    {
         DWORD pid;
         bool shown;
     } search{app.processId(), false};
     const DWORD started = GetTickCount();
-    while (app.running() && !search.shown && GetTickCount() - started < kDefaultTimeout) {
+    while (app.running() && !search.shown && GetTickCount() - started < kDefaultTimeout)
+    {
         EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
+            [](HWND window, LPARAM param) -> BOOL
+            {
                 auto* s = reinterpret_cast<Search*>(param);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(window, &owner);
-                if (owner == s->pid && className(window) == kMainFrameClass && IsWindowVisible(window))
+                if (owner == s->pid && className(window) == kMainFrameClass &&
+                    IsWindowVisible(window))
                     s->shown = true;
                 return TRUE;
             },
@@ -39,4 +46,4 @@ bool QuillpadTest::showedTheMainWindowBeforeExit()
     return search.shown;
 }
 
-}  // namespace e2e
+} // namespace e2e

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace e2e {
+namespace e2e
+{
 
 // Command ids the cases use, as the menus and keys issue them.
 constexpr UINT CMD_FILE_NEW = 0xE100;
@@ -22,7 +23,8 @@ constexpr UINT CMD_APP_EXIT = 0xE141;
 constexpr UINT CMD_VIEW_TOOLBAR = 0xE800;
 constexpr UINT CMD_VIEW_STATUS_BAR = 0xE801;
 
-class QuillpadTest : public ::testing::Test {
+class QuillpadTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
 
@@ -36,4 +38,4 @@ protected:
     QuillpadDriver app;
 };
 
-}  // namespace e2e
+} // namespace e2e

@@ -8,18 +8,22 @@
 
 #include <algorithm>
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
 constexpr UINT kViewId = 0xE900;
 
 // File names added to a folder, and whether a given file was touched.
-class FolderWatch {
+class FolderWatch
+{
 public:
     explicit FolderWatch(const std::string& folder)
         : m_folder(CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
+                               nullptr)),
           m_event(CreateEventA(nullptr, TRUE, FALSE, nullptr))
     {
         m_overlapped.hEvent = m_event;
@@ -39,10 +43,12 @@ public:
     {
         std::vector<std::string> added;
         bool touched = false;
-        while (!touched && WaitForSingleObject(m_event, kDefaultTimeout) == WAIT_OBJECT_0) {
+        while (!touched && WaitForSingleObject(m_event, kDefaultTimeout) == WAIT_OBJECT_0)
+        {
             DWORD size = 0;
             GetOverlappedResult(m_folder, &m_overlapped, &size, FALSE);
-            for (BYTE* entry = m_buffer; size;) {
+            for (BYTE* entry = m_buffer; size;)
+            {
                 auto* info = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(entry);
                 std::string name = Narrow(info->FileName, info->FileNameLength / sizeof(WCHAR));
                 if (info->Action == FILE_ACTION_ADDED)
@@ -62,7 +68,8 @@ private:
     static std::string Narrow(const WCHAR* text, size_t length)
     {
         char name[MAX_PATH] = "";
-        WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), name, MAX_PATH - 1, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), name, MAX_PATH - 1, nullptr,
+                            nullptr);
         return name;
     }
     void Request()
@@ -84,21 +91,24 @@ bool IsTemporaryName(const std::string& name)
 {
     std::string upper = name;
     CharUpperA(&upper[0]);
-    return upper.rfind("QPD", 0) == 0 && upper.size() > 4 && upper.substr(upper.size() - 4) == ".TMP";
+    return upper.rfind("QPD", 0) == 0 && upper.size() > 4 &&
+           upper.substr(upper.size() - 4) == ".TMP";
 }
 
 // The platform's identity of the file: it changes when another file takes its place.
 ULONGLONG FileIdentity(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     BY_HANDLE_FILE_INFORMATION info = {};
     GetFileInformationByHandle(file, &info);
     CloseHandle(file);
     return (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
-class TextFilesTest : public QuillpadTest {
+class TextFilesTest : public QuillpadTest
+{
 protected:
     std::vector<std::string> documentCaptions()
     {
@@ -113,12 +123,15 @@ protected:
     DialogInfo waitForMessage()
     {
         HWND found = nullptr;
-        app.waitUntil("message box", [&] {
-            for (HWND dialog : app.dialogs())
-                if (GetDlgItem(dialog, kMessageBoxTextId) && !GetDlgItem(dialog, kFileNameId))
-                    found = dialog;
-            return found != nullptr;
-        });
+        app.waitUntil("message box",
+                      [&]
+                      {
+                          for (HWND dialog : app.dialogs())
+                              if (GetDlgItem(dialog, kMessageBoxTextId) &&
+                                  !GetDlgItem(dialog, kFileNameId))
+                                  found = dialog;
+                          return found != nullptr;
+                      });
         return app.readDialog(found);
     }
     // The text of the one message that follows, after OK; fails when a second one follows.
@@ -162,7 +175,9 @@ protected:
     ScratchDirectory scratch;
 };
 
-class TextSampleSaveTest : public TextFilesTest, public ::testing::WithParamInterface<TextSample> {};
+class TextSampleSaveTest : public TextFilesTest, public ::testing::WithParamInterface<TextSample>
+{
+};
 
 TEST_P(TextSampleSaveTest, OpenThenSaveKeepsEveryByte)
 {
@@ -173,12 +188,13 @@ TEST_P(TextSampleSaveTest, OpenThenSaveKeepsEveryByte)
     saveAndWait();
 
     EXPECT_TRUE(app.dialogs().empty());
-    EXPECT_TRUE(ReadFileBytes(path) == GetParam().bytes) << "saved " << ReadFileBytes(path).size()
-                                                         << " bytes of " << GetParam().bytes.size();
+    EXPECT_TRUE(ReadFileBytes(path) == GetParam().bytes)
+        << "saved " << ReadFileBytes(path).size() << " bytes of " << GetParam().bytes.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, TextSampleSaveTest, ::testing::ValuesIn(TextSamples()),
-                         [](const ::testing::TestParamInfo<TextSample>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TextSample>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(TextFilesTest, EmptyFileOpensAsAnEmptyUnmodifiedDocument)
 {
@@ -204,15 +220,19 @@ TEST_F(TextFilesTest, FileOverTheLimitShowsOnlyTooLargeAndOpensNoWindow)
     EXPECT_EQ(windowText(app.activeDocumentWindow()), "Text2");
 }
 
-struct OpenFailure {
+struct OpenFailure
+{
     const char* name;
-    std::string file;     // in the scratch folder
+    std::string file; // in the scratch folder
     std::string bytes;
-    bool holdOpen;        // another program keeps it open without sharing
-    std::string message;  // %1 stands for the full path
+    bool holdOpen;       // another program keeps it open without sharing
+    std::string message; // %1 stands for the full path
 };
 
-void PrintTo(const OpenFailure& failure, std::ostream* os) { *os << failure.name; }
+void PrintTo(const OpenFailure& failure, std::ostream* os)
+{
+    *os << failure.name;
+}
 
 std::string withPath(std::string message, const std::string& path)
 {
@@ -220,14 +240,17 @@ std::string withPath(std::string message, const std::string& path)
     return at == std::string::npos ? message : message.replace(at, 2, path);
 }
 
-class OpenFailureTest : public TextFilesTest, public ::testing::WithParamInterface<OpenFailure> {};
+class OpenFailureTest : public TextFilesTest, public ::testing::WithParamInterface<OpenFailure>
+{
+};
 
 // Files that exist go through the Open dialog; the program keeps running.
 TEST_P(OpenFailureTest, ShowsOneMessageAndOpensNoWindow)
 {
     const OpenFailure& failure = GetParam();
     const std::string path = scratch.Create(failure.file, failure.bytes);
-    HANDLE holder = failure.holdOpen ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+    HANDLE holder = failure.holdOpen ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr,
+                                                   OPEN_EXISTING, 0, nullptr)
                                      : INVALID_HANDLE_VALUE;
     app.start();
 
@@ -242,22 +265,28 @@ TEST_P(OpenFailureTest, ShowsOneMessageAndOpensNoWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     ExistingFiles, OpenFailureTest,
-    ::testing::Values(
-        OpenFailure{"HeldOpenWithoutSharing", "held.txt", "text", true,
-                    "A sharing violation occurred while accessing %1."},
-        OpenFailure{"ContainsAZeroByte", "zero.txt", std::string("before\0after", 12), false,
-                    "Failed to open document."}),
+    ::testing::Values(OpenFailure{"HeldOpenWithoutSharing", "held.txt", "text", true,
+                                  "A sharing violation occurred while accessing %1."},
+                      OpenFailure{"ContainsAZeroByte", "zero.txt", std::string("before\0after", 12),
+                                  false, "Failed to open document."}),
     [](const ::testing::TestParamInfo<OpenFailure>& info) { return info.param.name; });
 
-struct MissingFile {
+struct MissingFile
+{
     const char* name;
-    std::string relativePath;  // "" is the scratch folder itself
+    std::string relativePath; // "" is the scratch folder itself
     std::string message;
 };
 
-void PrintTo(const MissingFile& missing, std::ostream* os) { *os << missing.name; }
+void PrintTo(const MissingFile& missing, std::ostream* os)
+{
+    *os << missing.name;
+}
 
-class CommandLineOpenFailureTest : public TextFilesTest, public ::testing::WithParamInterface<MissingFile> {};
+class CommandLineOpenFailureTest : public TextFilesTest,
+                                   public ::testing::WithParamInterface<MissingFile>
+{
+};
 
 // Paths the Open dialog would not return are given on the command line: after
 // the message the program ends.
@@ -276,16 +305,20 @@ TEST_P(CommandLineOpenFailureTest, ShowsOneMessageWithThePath)
 INSTANTIATE_TEST_SUITE_P(
     Paths, CommandLineOpenFailureTest,
     ::testing::Values(MissingFile{"MissingFile", "missing.txt", "%1 was not found."},
-                      MissingFile{"MissingFolder", "no such folder\\a.txt", "%1 contains an invalid path."},
+                      MissingFile{"MissingFolder", "no such folder\\a.txt",
+                                  "%1 contains an invalid path."},
                       MissingFile{"FolderOpenedAsAFile", "", "Access to %1 was denied."}),
     [](const ::testing::TestParamInfo<MissingFile>& info) { return info.param.name; });
 
-struct SaveRedirect {
+struct SaveRedirect
+{
     const char* name;
-    bool deleteFile;  // otherwise it is made read-only
+    bool deleteFile; // otherwise it is made read-only
 };
 
-class SaveRedirectTest : public TextFilesTest, public ::testing::WithParamInterface<SaveRedirect> {};
+class SaveRedirectTest : public TextFilesTest, public ::testing::WithParamInterface<SaveRedirect>
+{
+};
 
 TEST_P(SaveRedirectTest, SaveOpensSaveAsInstead)
 {
@@ -305,8 +338,10 @@ TEST_P(SaveRedirectTest, SaveOpensSaveAsInstead)
 }
 
 INSTANTIATE_TEST_SUITE_P(ChangedSinceOpening, SaveRedirectTest,
-                         ::testing::Values(SaveRedirect{"Deleted", true}, SaveRedirect{"MadeReadOnly", false}),
-                         [](const ::testing::TestParamInfo<SaveRedirect>& info) { return info.param.name; });
+                         ::testing::Values(SaveRedirect{"Deleted", true},
+                                           SaveRedirect{"MadeReadOnly", false}),
+                         [](const ::testing::TestParamInfo<SaveRedirect>& info)
+                         { return info.param.name; });
 
 TEST_F(TextFilesTest, SaveAsOntoAReadOnlyFileIsDeniedAndChangesNothing)
 {
@@ -317,7 +352,7 @@ TEST_F(TextFilesTest, SaveAsOntoAReadOnlyFileIsDeniedAndChangesNothing)
     app.typeText("typed ");
 
     saveAsThroughDialog(locked);
-    const DialogInfo replace = waitForMessage();  // the dialog asks before replacing a file
+    const DialogInfo replace = waitForMessage(); // the dialog asks before replacing a file
     app.pressButton(replace.hwnd, IDYES);
 
     EXPECT_EQ(onlyMessage(), "Access to " + locked + " was denied.");
@@ -332,7 +367,8 @@ TEST_F(TextFilesTest, SaveOverAFileHeldOpenElsewhereIsASharingViolation)
     const std::string path = scratch.Create("notes.txt", "text");
     app.start({path});
     app.typeText("typed ");
-    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr);
 
     app.command(CMD_FILE_SAVE);
 
@@ -354,14 +390,16 @@ TEST_F(TextFilesTest, SaveOverAnExistingFileGoesThroughATemporaryFileBesideIt)
     saveAndWait();
 
     const std::vector<std::string> added = watch.AddedUntilChangeOf("notes.txt");
-    EXPECT_EQ(std::count_if(added.begin(), added.end(), IsTemporaryName), 1) << ::testing::PrintToString(added);
+    EXPECT_EQ(std::count_if(added.begin(), added.end(), IsTemporaryName), 1)
+        << ::testing::PrintToString(added);
     EXPECT_EQ(FilesMatching(scratch.Folder(), "*"), std::vector<std::string>{"notes.txt"});
     EXPECT_EQ(ReadFileBytes(path), "new old text");
     EXPECT_NE(FileIdentity(path), before);
     EXPECT_FALSE(closeAskedToSave());
 }
 
-class SmallVolumeTest : public TextFilesTest {
+class SmallVolumeTest : public TextFilesTest
+{
 protected:
     void SetUp() override
     {
@@ -411,7 +449,7 @@ TEST_F(SmallVolumeTest, FailedSaveAsOverAnExistingFileKeepsThatFile)
     app.start({path});
 
     saveAsThroughDialog(target);
-    const DialogInfo replace = waitForMessage();  // the dialog asks before replacing a file
+    const DialogInfo replace = waitForMessage(); // the dialog asks before replacing a file
     app.pressButton(replace.hwnd, IDYES);
 
     EXPECT_EQ(onlyMessage(), "Disk full while accessing " + target + ".");
@@ -420,5 +458,5 @@ TEST_F(SmallVolumeTest, FailedSaveAsOverAnExistingFileKeepsThatFile)
     DeleteFileA(target.c_str());
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
-namespace e2e {
+namespace e2e
+{
 
 std::string withoutMnemonics(const std::string& text)
 {
     std::string plain;
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size(); ++i)
+    {
         if (text[i] == '&' && i + 1 < text.size())
             ++i;
         else if (text[i] == '&')
@@ -17,7 +19,8 @@ std::string withoutMnemonics(const std::string& text)
     return plain;
 }
 
-namespace {
+namespace
+{
 
 bool partMatches(const MenuItem& item, const std::string& part)
 {
@@ -30,7 +33,8 @@ bool partMatches(const MenuItem& item, const std::string& part)
 std::vector<std::string> splitPath(const std::string& path)
 {
     std::vector<std::string> parts(1);
-    for (char c : path) {
+    for (char c : path)
+    {
         if (c == '/')
             parts.emplace_back();
         else
@@ -41,9 +45,11 @@ std::vector<std::string> splitPath(const std::string& path)
 
 void describeItems(const std::vector<MenuItem>& items, int depth, std::string& out)
 {
-    for (const MenuItem& item : items) {
+    for (const MenuItem& item : items)
+    {
         out.append(depth * 2, ' ');
-        if (item.separator) {
+        if (item.separator)
+        {
             out += "-\n";
             continue;
         }
@@ -51,23 +57,26 @@ void describeItems(const std::vector<MenuItem>& items, int depth, std::string& o
         char id[16] = "";
         if (!item.popup)
             std::snprintf(id, sizeof id, " =0x%04X", item.id);
-        out += text + id + (item.enabled() ? "" : " grayed") + (item.checked ? " checked" : "") + "\n";
+        out +=
+            text + id + (item.enabled() ? "" : " grayed") + (item.checked ? " checked" : "") + "\n";
         describeItems(item.items, depth + 1, out);
     }
 }
 
-}  // namespace
+} // namespace
 
 const MenuItem* findMenuItem(const MenuBar& bar, const std::string& path)
 {
     const std::vector<MenuItem>* level = &bar;
     const MenuItem* found = nullptr;
-    for (const std::string& part : splitPath(path)) {
+    for (const std::string& part : splitPath(path))
+    {
         if (found)
             level = &found->items;
         found = nullptr;
         for (const MenuItem& item : *level)
-            if (partMatches(item, part)) {
+            if (partMatches(item, part))
+            {
                 found = &item;
                 break;
             }
@@ -79,7 +88,8 @@ const MenuItem* findMenuItem(const MenuBar& bar, const std::string& path)
 
 const MenuItem* findMenuItemById(const MenuBar& bar, UINT id)
 {
-    for (const MenuItem& item : bar) {
+    for (const MenuItem& item : bar)
+    {
         if (!item.popup && !item.separator && item.id == id)
             return &item;
         if (const MenuItem* inner = findMenuItemById(item.items, id))
@@ -104,4 +114,4 @@ std::string describeMenu(const MenuBar& bar)
     return out;
 }
 
-}  // namespace e2e
+} // namespace e2e

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace e2e
+{
 
-struct MenuItem {
+struct MenuItem
+{
     std::string text;
     UINT id = 0;
     bool grayed = false;
@@ -16,7 +18,7 @@ struct MenuItem {
     bool checked = false;
     bool separator = false;
     bool popup = false;
-    bool bitmap = false;  // a picture, no text: the MDI decorations of a maximized document window
+    bool bitmap = false; // a picture, no text: the MDI decorations of a maximized document window
     std::vector<MenuItem> items;
 
     bool enabled() const { return !grayed && !disabled; }
@@ -43,4 +45,4 @@ MenuBar withoutBitmapItems(const MenuBar& bar);
 // Tests compare whole menus with it, and the command-line tool prints it.
 std::string describeMenu(const MenuBar& bar);
 
-}  // namespace e2e
+} // namespace e2e

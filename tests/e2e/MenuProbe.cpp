@@ -8,9 +8,11 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
-struct SharedBlock {
+struct SharedBlock
+{
     HANDLE mapping = nullptr;
     HANDLE doneEvent = nullptr;
     probe::Block* block = nullptr;
@@ -25,21 +27,24 @@ struct SharedBlock {
         probe::eventName(GetCurrentProcessId(), name, sizeof name);
         doneEvent = OpenEventA(EVENT_MODIFY_STATE, FALSE, name);
         if (mapping && doneEvent)
-            block = static_cast<probe::Block*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+            block =
+                static_cast<probe::Block*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
         return block != nullptr;
     }
 };
 
 SharedBlock g_shared;
 
-class MenuWriter {
+class MenuWriter
+{
 public:
     explicit MenuWriter(probe::Block& block) : m_block(block) { m_block.recordCount = 0; }
 
     void write(HMENU menu, int depth)
     {
         const int count = GetMenuItemCount(menu);
-        for (int pos = 0; pos < count; ++pos) {
+        for (int pos = 0; pos < count; ++pos)
+        {
             HMENU popup = writeItem(menu, pos, depth);
             if (popup)
                 write(popup, depth + 1);
@@ -75,11 +80,13 @@ private:
 void runPopupUpdates(HWND owner, HMENU menu)
 {
     const int count = GetMenuItemCount(menu);
-    for (int pos = 0; pos < count; ++pos) {
+    for (int pos = 0; pos < count; ++pos)
+    {
         HMENU popup = GetSubMenu(menu, pos);
         if (!popup)
             continue;
-        SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(pos, FALSE));
+        SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                     MAKELPARAM(pos, FALSE));
         runPopupUpdates(owner, popup);
     }
 }
@@ -87,11 +94,13 @@ void runPopupUpdates(HWND owner, HMENU menu)
 UINT64 readMenu(probe::Block& block, HWND window, bool update)
 {
     HMENU bar = GetMenu(window);
-    if (!bar) {
+    if (!bar)
+    {
         block.recordCount = 0;
         return 0;
     }
-    if (update) {
+    if (update)
+    {
         SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
         runPopupUpdates(window, bar);
     }
@@ -103,7 +112,10 @@ void setHeldKeys(UINT64 keys)
 {
     BYTE state[256];
     GetKeyboardState(state);
-    auto hold = [&](int vk, bool down) { state[vk] = down ? 0x80 : 0; };
+    auto hold = [&](int vk, bool down)
+    {
+        state[vk] = down ? 0x80 : 0;
+    };
     hold(VK_CONTROL, keys & probe::KEYS_CTRL);
     hold(VK_LCONTROL, keys & probe::KEYS_CTRL);
     hold(VK_SHIFT, keys & probe::KEYS_SHIFT);
@@ -144,7 +156,8 @@ UINT64 iconKind(HWND iconControl)
     const HICON icon = reinterpret_cast<HICON>(SendMessageA(iconControl, STM_GETICON, 0, 0));
     if (!icon)
         return probe::ICON_NONE;
-    const struct {
+    const struct
+    {
         LPCSTR resource;
         probe::IconKind kind;
     } standard[] = {
@@ -162,7 +175,8 @@ UINT64 iconKind(HWND iconControl)
 UINT64 perform(probe::Block& block)
 {
     HWND window = reinterpret_cast<HWND>(block.arg0);
-    switch (block.op) {
+    switch (block.op)
+    {
     case probe::OP_PING:
         return 1;
     case probe::OP_READ_MENU:
@@ -195,13 +209,15 @@ void answer(LONG seq)
     SetEvent(g_shared.doneEvent);
 }
 
-}  // namespace
+} // namespace
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeGetMsgProc(int code, WPARAM removal, LPARAM lParam)
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    ProbeGetMsgProc(int code, WPARAM removal, LPARAM lParam)
 {
     static const UINT probeMessage = RegisterWindowMessageA(probe::kMessageName);
     MSG* msg = reinterpret_cast<MSG*>(lParam);
-    if (code == HC_ACTION && msg->message == probeMessage) {
+    if (code == HC_ACTION && msg->message == probeMessage)
+    {
         answer(static_cast<LONG>(msg->wParam));
         msg->message = WM_NULL;
     }

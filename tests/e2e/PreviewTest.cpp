@@ -8,8 +8,10 @@
 
 #include <winspool.h>
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
 constexpr UINT kCmdFilePrint = 0xE107;
 constexpr UINT kCmdFilePrintPreview = 0xE109;
@@ -26,7 +28,8 @@ constexpr UINT kDocumentPaneId = 0xE900;
 bool printerInstalled()
 {
     DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &count);
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
+                  &count);
     return needed > 0;
 }
 
@@ -39,12 +42,14 @@ std::string severalPages()
     return text;
 }
 
-class PreviewTest : public QuillpadTest {
+class PreviewTest : public QuillpadTest
+{
 protected:
     void SetUp() override
     {
         if (!printerInstalled())
-            GTEST_SKIP() << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+            GTEST_SKIP()
+                << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
         QuillpadTest::SetUp();
     }
 
@@ -69,7 +74,8 @@ protected:
 
     void waitForStatus(const std::string& text)
     {
-        app.waitUntil("\"" + text + "\" in the status bar", [&] { return app.statusPaneText(0) == text; });
+        app.waitUntil("\"" + text + "\" in the status bar",
+                      [&] { return app.statusPaneText(0) == text; });
     }
 
     void waitForButtonText(UINT id, const std::string& text)
@@ -102,19 +108,22 @@ TEST_F(PreviewTest, PrintPreviewShowsTheBarAndThePageAndCloseReturns)
     openPreview();
 
     const std::vector<std::pair<UINT, std::string>> buttons = {
-        {kPreviewPrint, "&Print..."},  {kPreviewNext, "&Next Page"},    {kPreviewPrev, "Pre&v Page"},
-        {kPreviewNumPage, "&Two Page"}, {kPreviewZoomIn, "Zoom &In"},   {kPreviewZoomOut, "Zoom &Out"},
+        {kPreviewPrint, "&Print..."}, {kPreviewNext, "&Next Page"},
+        {kPreviewPrev, "Pre&v Page"}, {kPreviewNumPage, "&Two Page"},
+        {kPreviewZoomIn, "Zoom &In"}, {kPreviewZoomOut, "Zoom &Out"},
         {kPreviewClose, "&Close"},
     };
     for (const auto& [id, text] : buttons)
         EXPECT_EQ(windowText(button(id)), text);
-    app.waitUntil("Next Page enabled", [&] { return IsWindowEnabled(button(kPreviewNext)) != FALSE; });
+    app.waitUntil("Next Page enabled",
+                  [&] { return IsWindowEnabled(button(kPreviewNext)) != FALSE; });
     EXPECT_FALSE(IsWindowEnabled(button(kPreviewPrev)));
     EXPECT_FALSE(IsWindowEnabled(button(kPreviewZoomOut)));
 
     const MenuBar menu = app.menuBar();
     ASSERT_NE(findMenuItemById(menu, kCmdFilePrint), nullptr);
-    EXPECT_FALSE(findMenuItemById(menu, kCmdFilePrint)->enabled()) << "printing goes through the bar";
+    EXPECT_FALSE(findMenuItemById(menu, kCmdFilePrint)->enabled())
+        << "printing goes through the bar";
     EXPECT_FALSE(findMenuItemById(menu, kCmdFilePrintPreview)->enabled());
     EXPECT_FALSE(app.toolbarButtonEnabled(kCmdFilePrint));
 
@@ -189,5 +198,5 @@ TEST_F(QuillpadTest, PreviewWithoutAPrinterEndsAfterThePlatformsNotice)
     EXPECT_EQ(app.statusPaneText(0), "Ready");
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

@@ -6,18 +6,19 @@
 
 #include <winspool.h>
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
-constexpr int kPrinterNameBox = 1136;  // the setup dialog's printer list
+constexpr int kPrinterNameBox = 1136; // the setup dialog's printer list
 
 using EnumPrintersFn = BOOL(WINAPI*)(DWORD, LPSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD);
 using GetDefaultPrinterFn = BOOL(WINAPI*)(LPSTR, LPDWORD);
 
 // From the spooler, loaded on demand: the driver does not link it. The cast goes
 // through void (*)() because GetProcAddress's type fits no real signature.
-template <class Fn>
-Fn spoolerFunction(const char* name)
+template <class Fn> Fn spoolerFunction(const char* name)
 {
     static HMODULE module = LoadLibraryA("winspool.drv");
     return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
@@ -28,8 +29,8 @@ bool printerInstalled()
     auto enumPrinters = spoolerFunction<EnumPrintersFn>("EnumPrintersA");
     DWORD needed = 0, count = 0;
     if (enumPrinters)
-        enumPrinters(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0,
-                     &needed, &count);
+        enumPrinters(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
+                     &count);
     return needed > 0;
 }
 
@@ -41,7 +42,8 @@ std::string defaultPrinter()
     return getDefault && getDefault(name, &size) ? name : "";
 }
 
-class PrintSetupCommandTest : public QuillpadTest {
+class PrintSetupCommandTest : public QuillpadTest
+{
 protected:
     void SetUp() override
     {
@@ -103,5 +105,5 @@ TEST_F(PrintSetupCommandTest, PrintSetupShowsTheDefaultPrinterAndCancelLeavesEve
     EXPECT_TRUE(app.dialogs().empty());
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

@@ -13,8 +13,10 @@
 #include <memory>
 #include <sstream>
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
 constexpr UINT kCmdFilePrint = 0xE107;
 constexpr int kPrintToFileBox = 0x410;
@@ -24,7 +26,8 @@ constexpr DWORD kPdfTimeout = 15000;
 bool printerInstalled()
 {
     DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &count);
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
+                  &count);
     return needed > 0;
 }
 
@@ -57,7 +60,8 @@ int postScriptPages(const std::string& path)
 {
     const std::string bytes = readFile(path);
     int pages = 0;
-    for (size_t at = bytes.find("%%Page:"); at != std::string::npos; at = bytes.find("%%Page:", at + 1))
+    for (size_t at = bytes.find("%%Page:"); at != std::string::npos;
+         at = bytes.find("%%Page:", at + 1))
         ++pages;
     return pages;
 }
@@ -76,7 +80,8 @@ std::string pdfFolder()
     GetUserNameA(user, &size);
     std::istringstream passwd(readFile("Z:\\etc\\passwd"));
     std::string home;
-    for (std::string line; std::getline(passwd, line);) {
+    for (std::string line; std::getline(passwd, line);)
+    {
         std::vector<std::string> fields;
         std::istringstream split(line);
         for (std::string field; std::getline(split, field, ':');)
@@ -104,17 +109,20 @@ std::vector<std::string> filesStartingWith(const std::string& folder, const std:
     return found;
 }
 
-class PrintTest : public QuillpadTest {
+class PrintTest : public QuillpadTest
+{
 protected:
     void SetUp() override
     {
         if (!printerInstalled())
-            GTEST_SKIP() << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+            GTEST_SKIP()
+                << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
         m_turn = std::make_unique<PrinterTurn>();
         QuillpadTest::SetUp();
         m_pdfFolder = pdfFolder();
         // The spooler keeps 31 characters of a job's name.
-        m_documentName = "qp-print-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+        m_documentName = "qp-print-" + std::to_string(GetCurrentProcessId()) + "-" +
+                         std::to_string(GetTickCount());
     }
     void TearDown() override
     {
@@ -143,9 +151,11 @@ protected:
     {
         std::string pdf;
         const DWORD started = GetTickCount();
-        while (pdf.empty() && GetTickCount() - started < kPdfTimeout) {
+        while (pdf.empty() && GetTickCount() - started < kPdfTimeout)
+        {
             for (const std::string& file : filesStartingWith(m_pdfFolder, m_documentName))
-                if (readFile(file).rfind("%PDF-", 0) == 0 && readFile(file).find("%%EOF") != std::string::npos)
+                if (readFile(file).rfind("%PDF-", 0) == 0 &&
+                    readFile(file).find("%%EOF") != std::string::npos)
                     pdf = file;
             Sleep(50);
         }
@@ -178,10 +188,12 @@ TEST_F(PrintTest, FilePrintToFileWritesThePagesWhereTheUserSaid)
     EXPECT_EQ("Print to File", file.caption);
     EXPECT_EQ("Output.prn", file.fileName);
     app.answerFileDialog(file.hwnd, output);
-    app.waitUntil("the print file", [&] {
-        return readFile(output).find("%%EOF") != std::string::npos && IsWindowEnabled(app.mainWindow()) &&
-               app.dialogs().empty();
-    });
+    app.waitUntil("the print file",
+                  [&]
+                  {
+                      return readFile(output).find("%%EOF") != std::string::npos &&
+                             IsWindowEnabled(app.mainWindow()) && app.dialogs().empty();
+                  });
 
     EXPECT_EQ(3, postScriptPages(output));
     EXPECT_TRUE(app.dialogs().empty()) << "no message";
@@ -201,16 +213,19 @@ TEST_F(PrintTest, ProgressBoxCancelEndsTheJob)
     app.pressButton(print, IDOK);
     app.answerFileDialog(app.waitForFileDialog().hwnd, output);
     HWND progress = nullptr;
-    app.waitUntil("the progress box", [&] {
-        for (HWND dialog : app.dialogs())
-            if (GetDlgItem(dialog, kProgressPageText))
-                progress = dialog;
-        return progress != nullptr;
-    });
+    app.waitUntil("the progress box",
+                  [&]
+                  {
+                      for (HWND dialog : app.dialogs())
+                          if (GetDlgItem(dialog, kProgressPageText))
+                              progress = dialog;
+                      return progress != nullptr;
+                  });
     EXPECT_FALSE(IsWindowEnabled(app.mainWindow())) << "no other command during the job";
     app.pressButton(progress, IDCANCEL);
 
-    app.waitUntil("the main window usable again", [&] { return IsWindowEnabled(app.mainWindow()) != 0; });
+    app.waitUntil("the main window usable again",
+                  [&] { return IsWindowEnabled(app.mainWindow()) != 0; });
     EXPECT_TRUE(app.dialogs().empty()) << "a cancelled job is not reported";
 }
 
@@ -243,5 +258,5 @@ TEST_F(PrintTest, PrintToAPrinterThatDoesNotExistSaysSoAndPrintsNothing)
     EXPECT_TRUE(filesStartingWith(m_pdfFolder, m_documentName).empty());
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

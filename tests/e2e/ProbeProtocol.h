@@ -9,19 +9,21 @@
 
 #include <cstdio>
 
-namespace probe {
+namespace probe
+{
 
 constexpr const char* kMessageName = "QuillpadE2eProbe";
 constexpr const char* kHookProcName = "ProbeGetMsgProc";
 constexpr const char* kDllName = "MenuProbe.dll";
 
-enum Op : UINT {
-    OP_PING = 1,        // round trip: everything posted before has been handled
-    OP_READ_MENU = 2,   // arg0 = window, arg1 = MENU_RUN_UPDATE or 0
-    OP_GET_FOCUS = 3,   // result = GetFocus() of the target thread
-    OP_SET_KEYS = 4,    // arg0 = KEYS_* bits held down from now on
-    OP_SEND_INPUT = 5,  // arg0 = virtual key, arg1 = KEYS_* bits; SendInput inside the target
-    OP_ICON_KIND = 6,   // arg0 = static control; result = IconKind
+enum Op : UINT
+{
+    OP_PING = 1,       // round trip: everything posted before has been handled
+    OP_READ_MENU = 2,  // arg0 = window, arg1 = MENU_RUN_UPDATE or 0
+    OP_GET_FOCUS = 3,  // result = GetFocus() of the target thread
+    OP_SET_KEYS = 4,   // arg0 = KEYS_* bits held down from now on
+    OP_SEND_INPUT = 5, // arg0 = virtual key, arg1 = KEYS_* bits; SendInput inside the target
+    OP_ICON_KIND = 6,  // arg0 = static control; result = IconKind
 };
 
 constexpr UINT64 MENU_RUN_UPDATE = 1;
@@ -30,7 +32,8 @@ constexpr UINT64 KEYS_CTRL = 1;
 constexpr UINT64 KEYS_SHIFT = 2;
 constexpr UINT64 KEYS_ALT = 4;
 
-enum IconKind : UINT64 {
+enum IconKind : UINT64
+{
     ICON_NONE = 0,
     ICON_EXCLAMATION = 1,
     ICON_HAND = 2,
@@ -41,22 +44,24 @@ enum IconKind : UINT64 {
 
 constexpr int kMaxMenuText = 256;
 
-struct MenuRecord {
-    int depth;      // 0 = item of the bar
+struct MenuRecord
+{
+    int depth; // 0 = item of the bar
     UINT id;
-    UINT state;     // MF_GRAYED, MF_DISABLED, MF_CHECKED bits as the menu holds them
-    UINT type;      // MFT_* bits
+    UINT state; // MF_GRAYED, MF_DISABLED, MF_CHECKED bits as the menu holds them
+    UINT type;  // MFT_* bits
     int isPopup;
     char text[kMaxMenuText];
 };
 
 constexpr int kMaxMenuRecords = 1024;
 
-struct Block {
+struct Block
+{
     volatile LONG requestSeq;
     volatile LONG doneSeq;
     UINT op;
-    UINT status;    // 0 = fine, otherwise a GetLastError-like code
+    UINT status; // 0 = fine, otherwise a GetLastError-like code
     UINT64 arg0;
     UINT64 arg1;
     UINT64 result;
@@ -74,4 +79,4 @@ inline void eventName(DWORD pid, char* out, size_t size)
     std::snprintf(out, size, "QuillpadE2eProbeDone-%lu", static_cast<unsigned long>(pid));
 }
 
-}  // namespace probe
+} // namespace probe

@@ -4,10 +4,13 @@
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
-class RecentFilesTest : public QuillpadTest {
+class RecentFilesTest : public QuillpadTest
+{
 protected:
     // File > Open with the dialog, as the user does it.
     void openThroughDialog(const std::string& path)
@@ -70,7 +73,9 @@ std::string spellingName(const ::testing::TestParamInfo<const char*>& info)
     return names[info.index];
 }
 
-class SpellingTest : public RecentFilesTest, public ::testing::WithParamInterface<const char*> {};
+class SpellingTest : public RecentFilesTest, public ::testing::WithParamInterface<const char*>
+{
+};
 
 TEST_P(SpellingTest, AnotherSpellingOfAnEntryMovesItToTheTop)
 {
@@ -85,8 +90,7 @@ TEST_P(SpellingTest, AnotherSpellingOfAnEntryMovesItToTheTop)
 }
 
 INSTANTIATE_TEST_SUITE_P(CaseAndRelative, SpellingTest,
-                         ::testing::Values("c.TXT", ".\\C.txt", "sub\\..\\C.txt"),
-                         spellingName);
+                         ::testing::Values("c.TXT", ".\\C.txt", "sub\\..\\C.txt"), spellingName);
 
 TEST_F(RecentFilesTest, AnAmpersandIsShownAndTheNumberStaysTheMnemonic)
 {
@@ -125,7 +129,8 @@ TEST_F(RecentFilesTest, ChoosingAnEntryOpensItAndAnOpenOneIsOnlyActivated)
     app.command(CMD_FILE_MRU_FIRST + 1);
     app.waitUntil("A.txt open", [&] { return windowText(app.activeDocumentWindow()) == "A.txt"; });
     app.command(CMD_FILE_MRU_FIRST + 1);
-    app.waitUntil("B.txt active", [&] { return windowText(app.activeDocumentWindow()) == "B.txt"; });
+    app.waitUntil("B.txt active",
+                  [&] { return windowText(app.activeDocumentWindow()) == "B.txt"; });
     EXPECT_EQ(recentFileItems(app), (std::vector<std::string>{"&1 A.txt", "&2 B.txt"}));
     EXPECT_EQ(app.documentWindows().size(), 3u);
 }
@@ -137,7 +142,8 @@ TEST_F(RecentFilesTest, SavingMovesTheFileToTheTop)
     app.command(CMD_FILE_MRU_FIRST + 1);
     app.waitUntil("B.txt open", [&] { return windowText(app.activeDocumentWindow()) == "B.txt"; });
     app.command(CMD_FILE_MRU_FIRST + 1);
-    app.waitUntil("A.txt active", [&] { return windowText(app.activeDocumentWindow()) == "A.txt"; });
+    app.waitUntil("A.txt active",
+                  [&] { return windowText(app.activeDocumentWindow()) == "A.txt"; });
     ASSERT_EQ(recentFileItems(app), (std::vector<std::string>{"&1 B.txt", "&2 A.txt"}));
 
     app.typeText("x");
@@ -155,9 +161,10 @@ TEST_F(RecentFilesTest, PathsOutsideTheCurrentFolderAreShortened)
 
     app.start({}, folder.path());
 
-    EXPECT_EQ(recentFileItems(app),
-              (std::vector<std::string>{"&1 C:\\a\\b.txt", "&2 C:\\d\\...\\h\\i\\j\\k\\l\\m\\n\\o\\p.txt",
-                                        "&3 \\\\server\\share\\...\\plan.txt", "&4 readme.txt"}));
+    EXPECT_EQ(
+        recentFileItems(app),
+        (std::vector<std::string>{"&1 C:\\a\\b.txt", "&2 C:\\d\\...\\h\\i\\j\\k\\l\\m\\n\\o\\p.txt",
+                                  "&3 \\\\server\\share\\...\\plan.txt", "&4 readme.txt"}));
 }
 
 TEST_F(RecentFilesTest, AGapHidesTheLaterEntriesButKeepsThemAtExit)
@@ -188,5 +195,5 @@ TEST_F(RecentFilesTest, OddStoredValuesGiveSaneItemsOrNone)
     EXPECT_EQ(items[0].find_first_not_of('x', 3), std::string::npos) << items[0];
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

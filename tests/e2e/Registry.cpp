@@ -2,17 +2,21 @@
 
 #include <stdexcept>
 
-namespace e2e {
+namespace e2e
+{
 
-namespace {
+namespace
+{
 
-class Key {
+class Key
+{
 public:
     Key(const std::string& path, REGSAM access, bool create)
     {
-        const LONG status = create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, access,
-                                                     nullptr, &m_key, nullptr)
-                                   : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, access, &m_key);
+        const LONG status = create
+                                ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
+                                                  access, nullptr, &m_key, nullptr)
+                                : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, access, &m_key);
         if (status != ERROR_SUCCESS)
             m_key = nullptr;
     }
@@ -43,16 +47,19 @@ RegistryValue decode(const char* name, DWORD type, const std::vector<BYTE>& data
     RegistryValue value;
     value.name = name;
     value.type = type;
-    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+    if (type == REG_SZ || type == REG_EXPAND_SZ)
+    {
         value.text.assign(reinterpret_cast<const char*>(data.data()), size);
         value.text = value.text.substr(0, value.text.find('\0'));
-    } else if (type == REG_DWORD && size == sizeof(DWORD)) {
+    }
+    else if (type == REG_DWORD && size == sizeof(DWORD))
+    {
         value.number = *reinterpret_cast<const DWORD*>(data.data());
     }
     return value;
 }
 
-}  // namespace
+} // namespace
 
 bool registryKeyExists(const std::string& path)
 {
@@ -66,9 +73,11 @@ std::vector<std::string> registrySubkeys(const std::string& path)
     if (!key)
         return names;
     char name[256];
-    for (DWORD i = 0;; ++i) {
+    for (DWORD i = 0;; ++i)
+    {
         DWORD length = sizeof name;
-        if (RegEnumKeyExA(key.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExA(key.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         names.emplace_back(name, length);
     }
@@ -83,11 +92,13 @@ std::vector<RegistryValue> registryValues(const std::string& path)
         return values;
     char name[16384];
     std::vector<BYTE> data(65536);
-    for (DWORD i = 0;; ++i) {
+    for (DWORD i = 0;; ++i)
+    {
         DWORD nameLength = sizeof name;
         DWORD size = static_cast<DWORD>(data.size());
         DWORD type = REG_NONE;
-        if (RegEnumValueA(key.get(), i, name, &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+        if (RegEnumValueA(key.get(), i, name, &nameLength, nullptr, &type, data.data(), &size) !=
+            ERROR_SUCCESS)
             break;
         values.push_back(decode(name, type, data, size));
     }
@@ -106,7 +117,8 @@ void writeRegistryString(const std::string& path, const std::string& name, const
 {
     Key key(path, KEY_WRITE, true);
     check(key ? ERROR_SUCCESS : ERROR_ACCESS_DENIED, "creating", path);
-    check(RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+    check(RegSetValueExA(key.get(), name.c_str(), 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(text.c_str()),
                          static_cast<DWORD>(text.size() + 1)),
           "writing a value of", path);
 }
@@ -115,8 +127,8 @@ void writeRegistryDword(const std::string& path, const std::string& name, DWORD 
 {
     Key key(path, KEY_WRITE, true);
     check(key ? ERROR_SUCCESS : ERROR_ACCESS_DENIED, "creating", path);
-    check(RegSetValueExA(key.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                         sizeof number),
+    check(RegSetValueExA(key.get(), name.c_str(), 0, REG_DWORD,
+                         reinterpret_cast<const BYTE*>(&number), sizeof number),
           "writing a value of", path);
 }
 
@@ -127,4 +139,4 @@ void deleteRegistryTree(const std::string& path)
         check(status, "deleting", path);
 }
 
-}  // namespace e2e
+} // namespace e2e

@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace e2e
+{
 
 constexpr const char* kQuillpadKey = "Software\\Local Applications\\Quillpad";
 
-struct RegistryValue {
+struct RegistryValue
+{
     std::string name;
     DWORD type = REG_NONE;
-    std::string text;   // REG_SZ / REG_EXPAND_SZ without the terminating zero
-    DWORD number = 0;   // REG_DWORD
+    std::string text; // REG_SZ / REG_EXPAND_SZ without the terminating zero
+    DWORD number = 0; // REG_DWORD
 };
 
 // Paths are relative to HKEY_CURRENT_USER.
@@ -30,4 +32,4 @@ void writeRegistryDword(const std::string& path, const std::string& name, DWORD 
 // Removes the key with everything below it; a missing key is fine.
 void deleteRegistryTree(const std::string& path);
 
-}  // namespace e2e
+} // namespace e2e

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace e2e
+{
 
-class ScratchFolder {
+class ScratchFolder
+{
 public:
     ScratchFolder()
     {
@@ -93,4 +95,4 @@ inline std::vector<std::string> storedRecentFiles()
     return values;
 }
 
-}  // namespace e2e
+} // namespace e2e

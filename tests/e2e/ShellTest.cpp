@@ -11,11 +11,13 @@
 #include <functional>
 #include <optional>
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
 constexpr const char* kServiceName = "Quillpad";
-constexpr const char* kShellTopic = "System";  // the shell's spelling
+constexpr const char* kShellTopic = "System"; // the shell's spelling
 constexpr const char* kOpenDdeKey = "Text\\shell\\open\\ddeexec";
 constexpr UINT_PTR kDdeAckPositive = 0x8000;
 constexpr DWORD kPumpSlice = 50;
@@ -24,7 +26,8 @@ constexpr DWORD kPumpSlice = 50;
 void pumpUntil(const std::string& what, const std::function<bool()>& condition)
 {
     const DWORD started = GetTickCount();
-    while (!condition()) {
+    while (!condition())
+    {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
@@ -37,7 +40,8 @@ void pumpUntil(const std::string& what, const std::function<bool()>& condition)
 }
 
 // A DDE client that talks the way the shell does: initiate, execute, terminate.
-class DdeClient {
+class DdeClient
+{
 public:
     DdeClient()
     {
@@ -52,10 +56,15 @@ public:
     }
     ~DdeClient()
     {
-        if (m_server && PostMessageA(m_server, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(m_window), 0)) {
-            try {
+        if (m_server &&
+            PostMessageA(m_server, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(m_window), 0))
+        {
+            try
+            {
                 pumpUntil("DDE terminate", [&] { return m_terminated; });
-            } catch (const DriverError&) {
+            }
+            catch (const DriverError&)
+            {
             }
         }
         DestroyWindow(m_window);
@@ -68,7 +77,8 @@ public:
     {
         ATOM service = GlobalAddAtomA(kServiceName);
         ATOM topic = GlobalAddAtomA(kShellTopic);
-        SendMessageA(server, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(m_window), MAKELPARAM(service, topic));
+        SendMessageA(server, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(m_window),
+                     MAKELPARAM(service, topic));
         GlobalDeleteAtom(service);
         GlobalDeleteAtom(topic);
         return m_server == server;
@@ -82,7 +92,8 @@ public:
         GlobalUnlock(block);
         m_ackStatus.reset();
         if (!PostMessageA(m_server, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(m_window),
-                          PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<UINT_PTR>(block)))) {
+                          PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<UINT_PTR>(block))))
+        {
             GlobalFree(block);
             throw DriverError("cannot post WM_DDE_EXECUTE");
         }
@@ -102,13 +113,15 @@ private:
 
     bool receive(UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_DDE_TERMINATE) {
+        if (message == WM_DDE_TERMINATE)
+        {
             m_terminated = true;
             return true;
         }
         if (message != WM_DDE_ACK)
             return false;
-        if (!m_server) {  // the answer to the initiate carries atoms that are ours to delete
+        if (!m_server)
+        { // the answer to the initiate carries atoms that are ours to delete
             m_server = reinterpret_cast<HWND>(wParam);
             GlobalDeleteAtom(LOWORD(lParam));
             GlobalDeleteAtom(HIWORD(lParam));
@@ -130,7 +143,8 @@ private:
 
 // A drop the way the shell hands one over: a DROPFILES block with ANSI names
 // in the memory of the program that receives it.
-class RemoteDrop {
+class RemoteDrop
+{
 public:
     RemoteDrop(DWORD processId, const std::vector<std::string>& paths)
         : m_process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId))
@@ -142,8 +156,10 @@ public:
             block += path + '\0';
         block += '\0';
         if (m_process)
-            m_memory = VirtualAllocEx(m_process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-        if (!m_memory || !WriteProcessMemory(m_process, m_memory, block.data(), block.size(), nullptr))
+            m_memory = VirtualAllocEx(m_process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE,
+                                      PAGE_READWRITE);
+        if (!m_memory ||
+            !WriteProcessMemory(m_process, m_memory, block.data(), block.size(), nullptr))
             throw DriverError("cannot place the drop in Quillpad");
     }
     ~RemoteDrop()
@@ -170,7 +186,8 @@ std::string classesDefault(const std::string& key)
     return RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), text, &size) == ERROR_SUCCESS ? text : "";
 }
 
-class ShellTest : public QuillpadTest {
+class ShellTest : public QuillpadTest
+{
 protected:
     void SetUp() override
     {
@@ -218,7 +235,9 @@ TEST_F(ShellTest, OpeningAFileFromTheShellOpensItInTheRunningMinimizedInstanceAn
     ShowWindow(app.mainWindow(), SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(app.mainWindow()));
 
-    ASSERT_GT(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)), 32);
+    ASSERT_GT(reinterpret_cast<INT_PTR>(
+                  ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+              32);
     app.waitUntil("letter one.txt to open", [&] { return app.documentWindows().size() == 2; });
 
     EXPECT_EQ(activeDocumentTitle(), "letter one.txt");
@@ -273,8 +292,9 @@ TEST_F(ShellTest, MalformedCommandsAreAcknowledgedAndChangeNothing)
     DdeClient client;
     ASSERT_TRUE(client.connect(app.mainWindow()));
 
-    for (const std::string& command : {"[open(\"" + path, "[openfile(\"" + path + "\")]",
-                                       "[printto(\"" + path + "\",\"PDF\",\"wineps.drv\")]", std::string()})
+    for (const std::string& command :
+         {"[open(\"" + path, "[openfile(\"" + path + "\")]",
+          "[printto(\"" + path + "\",\"PDF\",\"wineps.drv\")]", std::string()})
         EXPECT_TRUE(client.execute(command)) << command;
     app.sync();
 
@@ -286,7 +306,8 @@ TEST_F(ShellTest, MalformedCommandsAreAcknowledgedAndChangeNothing)
 TEST_F(ShellTest, DroppingThreeFilesOpensAllAndTheLastIsActive)
 {
     app.start();
-    const std::vector<std::string> paths = {makeFile("a.txt"), makeFile("b c.txt"), makeFile("d.txt")};
+    const std::vector<std::string> paths = {makeFile("a.txt"), makeFile("b c.txt"),
+                                            makeFile("d.txt")};
 
     RemoteDrop drop(app.processId(), paths);
     PostMessageA(app.mainWindow(), WM_DROPFILES, drop.handle(), 0);
@@ -299,7 +320,8 @@ TEST_F(ShellTest, DroppingThreeFilesOpensAllAndTheLastIsActive)
 TEST_F(ShellTest, ADroppedFileThatCannotBeOpenedIsReportedAndTheOthersStillOpen)
 {
     app.start();
-    const std::vector<std::string> paths = {makeFile("first.txt"), folderPath("missing.txt"), makeFile("last.txt")};
+    const std::vector<std::string> paths = {makeFile("first.txt"), folderPath("missing.txt"),
+                                            makeFile("last.txt")};
 
     RemoteDrop drop(app.processId(), paths);
     PostMessageA(app.mainWindow(), WM_DROPFILES, drop.handle(), 0);
@@ -313,5 +335,5 @@ TEST_F(ShellTest, ADroppedFileThatCannotBeOpenedIsReportedAndTheOthersStillOpen)
     EXPECT_EQ(activeDocumentTitle(), "last.txt");
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

@@ -3,62 +3,62 @@
 
 #include "E2eFixture.h"
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
-const char* const kMenuWithoutDocument =
-    "&File\n"
-    "  &New\tCtrl+N =0xE100\n"
-    "  &Open...\tCtrl+O =0xE101\n"
-    "  -\n"
-    "  P&rint Setup... =0xE106\n"
-    "  -\n"
-    "  Recent File =0xE110 grayed\n"
-    "  -\n"
-    "  E&xit =0xE141\n"
-    "&View\n"
-    "  &Toolbar =0xE800 checked\n"
-    "  &Status Bar =0xE801 checked\n"
-    "&Help\n"
-    "  &About Quillpad... =0xE140\n";
+const char* const kMenuWithoutDocument = "&File\n"
+                                         "  &New\tCtrl+N =0xE100\n"
+                                         "  &Open...\tCtrl+O =0xE101\n"
+                                         "  -\n"
+                                         "  P&rint Setup... =0xE106\n"
+                                         "  -\n"
+                                         "  Recent File =0xE110 grayed\n"
+                                         "  -\n"
+                                         "  E&xit =0xE141\n"
+                                         "&View\n"
+                                         "  &Toolbar =0xE800 checked\n"
+                                         "  &Status Bar =0xE801 checked\n"
+                                         "&Help\n"
+                                         "  &About Quillpad... =0xE140\n";
 
-const char* const kMenuWithEmptyDocument =
-    "&File\n"
-    "  &New\tCtrl+N =0xE100\n"
-    "  &Open...\tCtrl+O =0xE101\n"
-    "  &Close =0xE102\n"
-    "  &Save\tCtrl+S =0xE103\n"
-    "  Save &As... =0xE104\n"
-    "  -\n"
-    "  &Print...\tCtrl+P =0xE107\n"
-    "  Print Pre&view =0xE109\n"
-    "  P&rint Setup... =0xE106\n"
-    "  -\n"
-    "  Recent File =0xE110 grayed\n"
-    "  -\n"
-    "  E&xit =0xE141\n"
-    "&Edit\n"
-    "  &Undo\tCtrl+Z =0xE12B grayed\n"
-    "  -\n"
-    "  Cu&t\tCtrl+X =0xE123 grayed\n"
-    "  &Copy\tCtrl+C =0xE122 grayed\n"
-    "  &Paste\tCtrl+V =0xE125 grayed\n"
-    "  -\n"
-    "  &Find... =0xE124 grayed\n"
-    "  Find &Next\tF3 =0xE128 grayed\n"
-    "  &Replace... =0xE129 grayed\n"
-    "&View\n"
-    "  &Toolbar =0xE800 checked\n"
-    "  &Status Bar =0xE801 checked\n"
-    "&Window\n"
-    "  &New Window =0xE130\n"
-    "  &Cascade =0xE132\n"
-    "  &Tile =0xE133\n"
-    "  &Arrange Icons =0xE131\n"
-    "  -\n"
-    "  &1 Text1 =0xFF00 checked\n"
-    "&Help\n"
-    "  &About Quillpad... =0xE140\n";
+const char* const kMenuWithEmptyDocument = "&File\n"
+                                           "  &New\tCtrl+N =0xE100\n"
+                                           "  &Open...\tCtrl+O =0xE101\n"
+                                           "  &Close =0xE102\n"
+                                           "  &Save\tCtrl+S =0xE103\n"
+                                           "  Save &As... =0xE104\n"
+                                           "  -\n"
+                                           "  &Print...\tCtrl+P =0xE107\n"
+                                           "  Print Pre&view =0xE109\n"
+                                           "  P&rint Setup... =0xE106\n"
+                                           "  -\n"
+                                           "  Recent File =0xE110 grayed\n"
+                                           "  -\n"
+                                           "  E&xit =0xE141\n"
+                                           "&Edit\n"
+                                           "  &Undo\tCtrl+Z =0xE12B grayed\n"
+                                           "  -\n"
+                                           "  Cu&t\tCtrl+X =0xE123 grayed\n"
+                                           "  &Copy\tCtrl+C =0xE122 grayed\n"
+                                           "  &Paste\tCtrl+V =0xE125 grayed\n"
+                                           "  -\n"
+                                           "  &Find... =0xE124 grayed\n"
+                                           "  Find &Next\tF3 =0xE128 grayed\n"
+                                           "  &Replace... =0xE129 grayed\n"
+                                           "&View\n"
+                                           "  &Toolbar =0xE800 checked\n"
+                                           "  &Status Bar =0xE801 checked\n"
+                                           "&Window\n"
+                                           "  &New Window =0xE130\n"
+                                           "  &Cascade =0xE132\n"
+                                           "  &Tile =0xE133\n"
+                                           "  &Arrange Icons =0xE131\n"
+                                           "  -\n"
+                                           "  &1 Text1 =0xFF00 checked\n"
+                                           "&Help\n"
+                                           "  &About Quillpad... =0xE140\n";
 
 void emptyClipboard()
 {
@@ -98,17 +98,20 @@ TEST_F(QuillpadTest, ClosingTheLastDocumentLeavesCaptionQuillpadAndMenu128)
 
 TEST_F(QuillpadTest, WithoutDocumentOnlyNewOpenAndAboutButtonsAreEnabled)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         UINT id;
     } buttons[] = {
-        {"New", 0xE100}, {"Open", 0xE101}, {"Save", 0xE103},  {"Cut", 0xE123},
+        {"New", 0xE100},  {"Open", 0xE101},  {"Save", 0xE103},  {"Cut", 0xE123},
         {"Copy", 0xE122}, {"Paste", 0xE125}, {"Print", 0xE107}, {"About", 0xE140},
     };
-    auto states = [&] {
+    auto states = [&]
+    {
         std::string text;
         for (const auto& b : buttons)
-            text += std::string(b.name) + (app.toolbarButtonEnabled(b.id) ? " enabled\n" : " disabled\n");
+            text += std::string(b.name) +
+                    (app.toolbarButtonEnabled(b.id) ? " enabled\n" : " disabled\n");
         return text;
     };
     const std::string expected =
@@ -118,9 +121,12 @@ TEST_F(QuillpadTest, WithoutDocumentOnlyNewOpenAndAboutButtonsAreEnabled)
     closeAllDocuments();
 
     // The buttons follow on the program's next idle pass.
-    try {
+    try
+    {
         app.waitUntil("the toolbar's idle update", [&] { return states() == expected; });
-    } catch (const DriverError&) {
+    }
+    catch (const DriverError&)
+    {
     }
     EXPECT_EQ(states(), expected);
 }
@@ -142,7 +148,8 @@ TEST_F(QuillpadTest, HelpAboutShowsTheAboutBoxUntilOk)
     EXPECT_TRUE(app.running());
 }
 
-struct PaneKey {
+struct PaneKey
+{
     const char* name;
     UINT vk;
     Modifiers modifiers;
@@ -154,7 +161,9 @@ void PrintTo(const PaneKey& key, std::ostream* out)
     *out << key.name;
 }
 
-class PaneKeyTest : public QuillpadTest, public ::testing::WithParamInterface<PaneKey> {};
+class PaneKeyTest : public QuillpadTest, public ::testing::WithParamInterface<PaneKey>
+{
+};
 
 TEST_P(PaneKeyTest, DoesNothing)
 {
@@ -172,8 +181,10 @@ TEST_P(PaneKeyTest, DoesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(NextAndPreviousPane, PaneKeyTest,
-                         ::testing::Values(PaneKey{"F6", VK_F6, NoModifier}, PaneKey{"ShiftF6", VK_F6, Shift}),
-                         [](const ::testing::TestParamInfo<PaneKey>& info) { return info.param.name; });
+                         ::testing::Values(PaneKey{"F6", VK_F6, NoModifier},
+                                           PaneKey{"ShiftF6", VK_F6, Shift}),
+                         [](const ::testing::TestParamInfo<PaneKey>& info)
+                         { return info.param.name; });
 
 TEST_F(QuillpadTest, FileExitEndsWithCodeZeroAndKeepsOnlyTheSettingsSection)
 {
@@ -186,5 +197,5 @@ TEST_F(QuillpadTest, FileExitEndsWithCodeZeroAndKeepsOnlyTheSettingsSection)
     EXPECT_TRUE(registryValues(std::string(kQuillpadKey) + "\\Settings").empty());
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

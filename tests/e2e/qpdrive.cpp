@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using e2e::QuillpadDriver;
 
@@ -36,7 +37,8 @@ void dump(QuillpadDriver& app)
 void openFileMenu(QuillpadDriver& app)
 {
     constexpr int kAttempts = 3;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    {
         app.openMenu('f');
         Sleep(kPaintSettle);
         if (app.popupMenuWindow())
@@ -61,7 +63,8 @@ bool bringTo(QuillpadDriver& app, const std::string& state)
         {"menu-file", openFileMenu},
     };
     const auto step = steps.find(state);
-    if (step == steps.end()) {
+    if (step == steps.end())
+    {
         std::fprintf(stderr, "qpdrive: unknown state %s (main, about, menu-file)\n", state.c_str());
         return false;
     }
@@ -73,8 +76,8 @@ bool bringTo(QuillpadDriver& app, const std::string& state)
 
 bool touch(const std::string& path)
 {
-    HANDLE file = CreateFileA(e2e::toWindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(e2e::toWindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);
@@ -84,20 +87,23 @@ bool touch(const std::string& path)
 void waitForFile(const std::string& path)
 {
     const std::string dosPath = e2e::toWindowsPath(path);
-    for (DWORD waited = 0; waited < kHoldLimit; waited += 50) {
+    for (DWORD waited = 0; waited < kHoldLimit; waited += 50)
+    {
         if (GetFileAttributesA(dosPath.c_str()) != INVALID_FILE_ATTRIBUTES)
             return;
         Sleep(50);
     }
 }
 
-int hold(QuillpadDriver& app, const std::string& state, const std::string& ready, const std::string& stop)
+int hold(QuillpadDriver& app, const std::string& state, const std::string& ready,
+         const std::string& stop)
 {
     if (!bringTo(app, state))
         return 2;
     Sleep(kPaintSettle);
     app.sync();
-    if (!touch(ready)) {
+    if (!touch(ready))
+    {
         std::fprintf(stderr, "qpdrive: cannot create %s\n", ready.c_str());
         return 1;
     }
@@ -107,40 +113,45 @@ int hold(QuillpadDriver& app, const std::string& state, const std::string& ready
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: qpdrive dump [-- ARGS]\n"
-                 "       qpdrive hold STATE READY-FILE STOP-FILE [-- ARGS]\n"
-                 "STATE: main, about, menu-file\n");
+    std::fprintf(stderr, "usage: qpdrive dump [-- ARGS]\n"
+                         "       qpdrive hold STATE READY-FILE STOP-FILE [-- ARGS]\n"
+                         "STATE: main, about, menu-file\n");
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> words(argv + 1, argv + argc);
     std::vector<std::string> programArgs;
     for (size_t i = 0; i < words.size(); ++i)
-        if (words[i] == "--") {
+        if (words[i] == "--")
+        {
             programArgs.assign(words.begin() + i + 1, words.end());
             words.resize(i);
             break;
         }
     if (words.empty())
         return usage();
-    try {
+    try
+    {
         QuillpadDriver app;
-        if (words[0] == "dump" && words.size() == 1) {
+        if (words[0] == "dump" && words.size() == 1)
+        {
             app.start(programArgs);
             dump(app);
             return 0;
         }
-        if (words[0] == "hold" && words.size() == 4) {
+        if (words[0] == "hold" && words.size() == 4)
+        {
             app.start(programArgs);
             return hold(app, words[1], words[2], words[3]);
         }
         return usage();
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         std::fprintf(stderr, "qpdrive: %s\n", e.what());
         return 1;
     }

@@ -160,10 +160,8 @@ TEST_F(AppTest, MessageBoxIconsFollowTheButtons)
         LPCSTR icon; // null: no icon
     };
     const Case cases[] = {
-        {MB_YESNOCANCEL, IDI_EXCLAMATION},
-        {MB_OK, IDI_EXCLAMATION},
-        {MB_ABORTRETRYIGNORE, nullptr},
-        {MB_RETRYCANCEL, nullptr},
+        {MB_YESNOCANCEL, IDI_EXCLAMATION}, {MB_OK, IDI_EXCLAMATION},
+        {MB_ABORTRETRYIGNORE, nullptr},    {MB_RETRYCANCEL, nullptr},
         {MB_OK | MB_ICONSTOP, IDI_HAND},
     };
     app.m_bRealMessageBoxes = true;
@@ -174,7 +172,8 @@ TEST_F(AppTest, MessageBoxIconsFollowTheButtons)
         BOOL mainEnabled = TRUE;
         std::string text;
         WithModalWindow([&] { app.MessageBoxById(STR_SAVE_CHANGES, c.type); },
-                        [&](HWND box) -> bool {
+                        [&](HWND box) -> bool
+                        {
                             owner = GetWindow(box, GW_OWNER);
                             mainEnabled = IsWindowEnabled(frame->m_hWnd);
                             text = WindowText(GetDlgItem(box, MESSAGE_BOX_TEXT_ID));
@@ -199,15 +198,16 @@ TEST_F(AppTest, MessageBoxIconsFollowTheButtons)
 
 TEST_F(AppTest, MessageBoxBelongsToTheLastActivePopup)
 {
-    HWND popup = CreateWindowExA(0, "STATIC", "find", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0,
-                                 100, 100, frame->m_hWnd, nullptr, nullptr, nullptr);
+    HWND popup = CreateWindowExA(0, "STATIC", "find", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 100,
+                                 100, frame->m_hWnd, nullptr, nullptr, nullptr);
     SetActiveWindow(popup);
     ASSERT_EQ(popup, GetLastActivePopup(frame->m_hWnd));
     app.m_bRealMessageBoxes = true;
     HWND owner = nullptr;
     BOOL mainEnabled = TRUE;
     WithModalWindow([&] { app.MessageBoxText("x"); },
-                    [&](HWND box) -> bool {
+                    [&](HWND box) -> bool
+                    {
                         owner = GetWindow(box, GW_OWNER);
                         mainEnabled = IsWindowEnabled(frame->m_hWnd);
                         PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -248,7 +248,8 @@ TEST_F(AppTest, AboutBoxOpensCentredOverTheMainWindow)
     GetWindowRect(frame->m_hWnd, &main);
     std::string caption, version;
     WithModalWindow([] { CAboutDlg().DoModal(); },
-                    [&](HWND dialog) -> bool {
+                    [&](HWND dialog) -> bool
+                    {
                         GetWindowRect(dialog, &about);
                         caption = WindowText(dialog);
                         for (HWND child = GetWindow(dialog, GW_CHILD); child;

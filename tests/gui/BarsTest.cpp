@@ -34,8 +34,7 @@ public:
     void OnCmdAvailable() {}
 };
 
-DEFINE_DISPATCH_TABLE(CBarsFrame, CMainFrame,
-                      OnCommand<&CBarsFrame::OnCmdAvailable>(CMD_FILE_NEW),
+DEFINE_DISPATCH_TABLE(CBarsFrame, CMainFrame, OnCommand<&CBarsFrame::OnCmdAvailable>(CMD_FILE_NEW),
                       OnCommand<&CBarsFrame::OnCmdAvailable>(CMD_FILE_OPEN),
                       OnCommand<&CBarsFrame::OnCmdAvailable>(CMD_APP_ABOUT))
 
@@ -47,8 +46,14 @@ RECT WindowRectIn(HWND window, HWND parent)
     return r;
 }
 
-int Height(const RECT& r) { return r.bottom - r.top; }
-int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r)
+{
+    return r.bottom - r.top;
+}
+int Width(const RECT& r)
+{
+    return r.right - r.left;
+}
 
 void SetToggledKeys(bool caps, bool num, bool scroll)
 {
@@ -346,8 +351,9 @@ TEST_F(BarsTest, DelayedHideWaitsForTheIdlePass)
 TEST_F(BarsTest, ToolbarShowsEightButtonsInOneRowWithTwoSeparators)
 {
     ASSERT_EQ(10, SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0));
-    const UINT ids[] = {CMD_FILE_NEW, CMD_FILE_OPEN, CMD_FILE_SAVE, 0, CMD_EDIT_CUT,
-                        CMD_EDIT_COPY, CMD_EDIT_PASTE, 0, CMD_FILE_PRINT, CMD_APP_ABOUT};
+    const UINT ids[] = {CMD_FILE_NEW,   CMD_FILE_OPEN, CMD_FILE_SAVE,  0,
+                        CMD_EDIT_CUT,   CMD_EDIT_COPY, CMD_EDIT_PASTE, 0,
+                        CMD_FILE_PRINT, CMD_APP_ABOUT};
     RECT first = ItemRect(toolbar, 0);
     for (int i = 0; i < 10; ++i)
     {
@@ -392,8 +398,8 @@ TEST_F(BarsTest, ButtonsWithoutAHandlerOnTheRouteAreDisabled)
         bool enabled;
     };
     const Case cases[] = {
-        {CMD_FILE_NEW, true},   {CMD_FILE_OPEN, true},   {CMD_APP_ABOUT, true},
-        {CMD_FILE_SAVE, false}, {CMD_EDIT_CUT, false},   {CMD_EDIT_COPY, false},
+        {CMD_FILE_NEW, true},    {CMD_FILE_OPEN, true},   {CMD_APP_ABOUT, true},
+        {CMD_FILE_SAVE, false},  {CMD_EDIT_CUT, false},   {CMD_EDIT_COPY, false},
         {CMD_EDIT_PASTE, false}, {CMD_FILE_PRINT, false},
     };
     IdlePass();
@@ -428,8 +434,7 @@ TEST_F(BarsTest, CheckingAButtonMakesItACheckButton)
     ui.m_pItemWindow = &frame->m_mainToolBar;
     ui.m_nItemIndex = SAVE_INDEX;
     CToolBar& bar = frame->m_mainToolBar;
-    const std::pair<int, UINT> states[] = {
-        {1, BUTTON_CHECKED}, {2, BUTTON_INDETERMINATE}, {0, 0}};
+    const std::pair<int, UINT> states[] = {{1, BUTTON_CHECKED}, {2, BUTTON_INDETERMINATE}, {0, 0}};
     for (auto [state, bit] : states)
     {
         ui.SetChecked(state);
@@ -448,9 +453,9 @@ TEST_F(BarsTest, ChildControlsOfTheToolbarAreUpdatedLikeButtons)
     };
     for (const Case& c : {Case{0x7100, false}, Case{CMD_FILE_NEW, true}})
     {
-        HWND control = CreateWindowExA(0, "BUTTON", "x", WS_CHILD, 0, 0, 10, 10, toolbar,
-                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)),
-                                       nullptr, nullptr);
+        HWND control =
+            CreateWindowExA(0, "BUTTON", "x", WS_CHILD, 0, 0, 10, 10, toolbar,
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), nullptr, nullptr);
         IdlePass();
         EXPECT_EQ(c.enabled, IsWindowEnabled(control) != 0) << std::hex << c.id;
         DestroyWindow(control);

@@ -158,7 +158,8 @@ TEST_F(DocumentTest, SaveAsProposesTheTitleUpToItsFirstBlank)
         std::string proposed;
         bool saved = true;
         WithModalWindow([&] { saved = document->SaveWithName(nullptr); },
-                        [&](HWND dialog) -> bool {
+                        [&](HWND dialog) -> bool
+                        {
                             proposed = WindowText(GetDlgItem(dialog, FILE_NAME_BOX));
                             if (proposed.empty())
                                 return false;

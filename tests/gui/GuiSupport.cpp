@@ -34,8 +34,7 @@ void CALLBACK PollForDialog(HWND, UINT, UINT_PTR timer, DWORD)
 }
 } // namespace
 
-void WithModalWindow(const std::function<void()>& action,
-                     const std::function<bool(HWND)>& inspect)
+void WithModalWindow(const std::function<void()>& action, const std::function<bool(HWND)>& inspect)
 {
     g_inspect = inspect;
     g_done = false;

@@ -26,8 +26,8 @@ constexpr int LINES_FOR_SEVERAL_PAGES = 120;
 bool PrinterInstalled()
 {
     DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0,
-                  &needed, &count);
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
+                  &count);
     return needed > 0;
 }
 
@@ -112,7 +112,7 @@ protected:
     {
         CWnd* pane = CWnd::FromHandlePermanent(GetDlgItem(frame->m_hWnd, WID_CLIENT_PANE));
         return pane && pane->IsKindOf(&CPreviewView::classInfo) ? static_cast<CPreviewView*>(pane)
-                                                                 : nullptr;
+                                                                : nullptr;
     }
 
     HWND Bar() const { return GetDlgItem(frame->m_hWnd, WID_PREVIEW_BAR); }
@@ -185,7 +185,10 @@ RECT PageRect(CPreviewView* preview, UINT slot)
     return preview->m_pPageSlots.at(slot).rectOnScreen;
 }
 
-POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+POINT Centre(const RECT& r)
+{
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 // The cursor the preview sets with the pointer at point (client coordinates).
 HCURSOR CursorAt(CPreviewView* preview, POINT point)
@@ -211,9 +214,9 @@ TEST_F(PreviewTest, OpensInTheDocumentWindowWithItsBarAndPageStatus)
     EXPECT_TRUE(frame->ShowsPreview());
 
     const std::vector<std::pair<UINT, std::string>> buttons = {
-        {CMD_PREVIEW_PRINT, "&Print..."},   {CMD_PREVIEW_NEXT, "&Next Page"},
-        {CMD_PREVIEW_PREV, "Pre&v Page"},   {CMD_PREVIEW_NUMPAGE, "&Two Page"},
-        {CMD_PREVIEW_ZOOM_IN, "Zoom &In"},  {CMD_PREVIEW_ZOOM_OUT, "Zoom &Out"},
+        {CMD_PREVIEW_PRINT, "&Print..."},  {CMD_PREVIEW_NEXT, "&Next Page"},
+        {CMD_PREVIEW_PREV, "Pre&v Page"},  {CMD_PREVIEW_NUMPAGE, "&Two Page"},
+        {CMD_PREVIEW_ZOOM_IN, "Zoom &In"}, {CMD_PREVIEW_ZOOM_OUT, "Zoom &Out"},
         {CMD_PREVIEW_CLOSE, "&Close"},
     };
     for (const auto& [id, text] : buttons)

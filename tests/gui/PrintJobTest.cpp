@@ -30,7 +30,8 @@ constexpr int FILE_NAME_BOX = 0x47C;
 bool PrinterInstalled()
 {
     DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &count);
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
+                  &count);
     return needed > 0;
 }
 
@@ -64,7 +65,8 @@ int PostScriptPages(const std::string& path)
 {
     std::string bytes = ReadFileBytes(path);
     int pages = 0;
-    for (size_t at = bytes.find("%%Page:"); at != std::string::npos; at = bytes.find("%%Page:", at + 1))
+    for (size_t at = bytes.find("%%Page:"); at != std::string::npos;
+         at = bytes.find("%%Page:", at + 1))
         ++pages;
     return pages;
 }
@@ -92,9 +94,15 @@ LRESULT CALLBACK WatchProgress(int code, WPARAM wParam, LPARAM lParam)
         HWND box = GetParent(call->hwnd);
         switch (GetDlgCtrlID(call->hwnd))
         {
-        case CTL_PRINTING_DOCUMENT: g_progress->document = text; break;
-        case CTL_PRINTING_PRINTER: g_progress->printer = text; break;
-        case CTL_PRINTING_PORT: g_progress->port = text; break;
+        case CTL_PRINTING_DOCUMENT:
+            g_progress->document = text;
+            break;
+        case CTL_PRINTING_PRINTER:
+            g_progress->printer = text;
+            break;
+        case CTL_PRINTING_PORT:
+            g_progress->port = text;
+            break;
         case CTL_PRINTING_PAGE:
             g_progress->pages.push_back(text);
             g_progress->mainDisabled = g_progress->mainDisabled && !IsWindowEnabled(g_main);
@@ -120,7 +128,8 @@ protected:
     void SetUp() override
     {
         if (!PrinterInstalled())
-            GTEST_SKIP() << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+            GTEST_SKIP()
+                << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
         m_turn = std::make_unique<PrinterTurn>();
         MdiFixture::SetUp();
         g_main = main->m_hWnd;
@@ -151,7 +160,8 @@ protected:
     {
         int step = 0;
         WithModalWindow([&] { SendMessageA(main->m_hWnd, WM_COMMAND, CMD_FILE_PRINT, 0); },
-                        [&](HWND dialog) {
+                        [&](HWND dialog)
+                        {
                             if (GetDlgItem(dialog, CTL_PRINTING_PAGE))
                                 return false; // the progress box
                             if (step == 0)
@@ -193,7 +203,8 @@ protected:
     static std::vector<std::string> PageTexts(int first, int last)
     {
         std::vector<std::string> texts;
-        for (int page = first; first <= last ? page <= last : page >= last; page += first <= last ? 1 : -1)
+        for (int page = first; first <= last ? page <= last : page >= last;
+             page += first <= last ? 1 : -1)
             texts.push_back("Page " + std::to_string(page));
         return texts;
     }
@@ -219,7 +230,8 @@ TEST_F(PrintJobTest, PrintToFileWritesEveryPageAndShowsWhereTheJobGoes)
     EXPECT_EQ("Print", m_printDialogCaption);
     EXPECT_EQ("Print to File", m_fileDialogCaption);
     EXPECT_EQ("Output.prn", m_proposedFileName);
-    EXPECT_EQ("A title of forty characters, up", m_progress.document) << "the spooler takes 31 characters";
+    EXPECT_EQ("A title of forty characters, up", m_progress.document)
+        << "the spooler takes 31 characters";
     EXPECT_EQ("PDF", m_progress.printer);
     EXPECT_EQ("to out.prn", m_progress.port);
     EXPECT_EQ(PageTexts(1, 3), m_progress.pages);
@@ -251,7 +263,8 @@ TEST_F(PrintJobTest, PageRangesPrintForwardsBackwardsAndStopAtTheLastPage)
         std::string output = scratch.Path(std::string("range-") + c.from + "-" + c.to + ".prn");
         PrintThroughDialog({true, c.from, c.to}, output);
         EXPECT_EQ(c.pages, m_progress.pages) << c.from << " to " << c.to;
-        EXPECT_EQ(static_cast<int>(c.pages.size()), PostScriptPages(output)) << c.from << " to " << c.to;
+        EXPECT_EQ(static_cast<int>(c.pages.size()), PostScriptPages(output))
+            << c.from << " to " << c.to;
     }
     EXPECT_TRUE(app.m_boxes.empty());
 }
@@ -311,7 +324,8 @@ TEST_F(PrintJobTest, TextTypedInAnotherWindowOfTheDocumentIsPrinted)
     SetWindowTextA(typedIn, Lines(perPage).c_str());
     SendMessageA(typedIn, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
     SendMessageA(typedIn, WM_CHAR, 'x', 1);
-    SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(GetParent(first->m_hWnd)), 0);
+    SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE,
+                 reinterpret_cast<WPARAM>(GetParent(first->m_hWnd)), 0);
     std::string output = scratch.Path("in-step.prn");
 
     PrintThroughDialog({}, output);

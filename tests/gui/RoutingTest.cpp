@@ -47,8 +47,7 @@ public:
     }
 };
 
-DEFINE_DISPATCH_TABLE(CPopupFrame, CFrameWnd,
-                      OnUpdate<&CPopupFrame::OnUpdateCount>(ID_FIRST),
+DEFINE_DISPATCH_TABLE(CPopupFrame, CFrameWnd, OnUpdate<&CPopupFrame::OnUpdateCount>(ID_FIRST),
                       OnUpdate<&CPopupFrame::OnUpdateInsert>(ID_PLACEHOLDER),
                       OnUpdate<&CPopupFrame::OnUpdateCount>(ID_LAST),
                       OnUpdate<&CPopupFrame::OnUpdateCount>(ID_NESTED))
@@ -78,7 +77,8 @@ TEST_F(RoutingTest, CommandsTravelFromTheViewToTheApplication)
     ASSERT_NE(nullptr, child);
     EXPECT_EQ(view, Handler(CMD_EDIT_PASTE));
     EXPECT_EQ(document, Handler(CMD_FILE_SAVE));
-    EXPECT_EQ(child, Handler(IND_CAPS, CODE_UPDATE_UI)) << "the document window's frame rows answer first";
+    EXPECT_EQ(child, Handler(IND_CAPS, CODE_UPDATE_UI))
+        << "the document window's frame rows answer first";
     EXPECT_EQ(&app, Handler(CMD_APP_EXIT));
     EXPECT_EQ(main, Handler(CMD_WINDOW_CASCADE));
     EXPECT_EQ(nullptr, Handler(CMD_FILE_PAGE_SETUP));

@@ -33,10 +33,12 @@ public:
     {
         if (m_base.empty())
             return;
-        std::string unlink =
-            Available() ? "rm -f \"$WINEPREFIX/dosdevices/" + std::string(1, m_root[0] - 'A' + 'a') + ":\"\n" : "";
-        RunUnix(Expand(unlink + "umount -l @.d 2>/dev/null; rmdir @.d; rm -f @.letter; touch @.gone\n"),
-                m_base + ".gone");
+        std::string unlink = Available() ? "rm -f \"$WINEPREFIX/dosdevices/" +
+                                               std::string(1, m_root[0] - 'A' + 'a') + ":\"\n"
+                                         : "";
+        RunUnix(
+            Expand(unlink + "umount -l @.d 2>/dev/null; rmdir @.d; rm -f @.letter; touch @.gone\n"),
+            m_base + ".gone");
         DeleteFileA(WindowsPath(m_base + ".gone").c_str());
     }
     SmallVolume(const SmallVolume&) = delete;
@@ -101,7 +103,8 @@ private:
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
             const std::string done = WindowsPath(doneFile);
-            for (int tries = 0; tries < MAX_POLLS && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES;
+            for (int tries = 0;
+                 tries < MAX_POLLS && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES;
                  ++tries)
                 Sleep(POLL_MS);
         }

@@ -17,8 +17,8 @@ inline bool WriteFileBytes(const std::string& path, const std::string& bytes)
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    BOOL ok = bytes.empty() || WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                         &written, nullptr);
+    BOOL ok = bytes.empty() ||
+              WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(handle);
     return ok && written == bytes.size();
 }
@@ -118,8 +118,8 @@ public:
             if (c == '/')
                 c = '-';
         char full[MAX_PATH] = "";
-        std::string path = std::string(temp) + "qpf-" + name + "-" +
-                           std::to_string(GetCurrentProcessId());
+        std::string path =
+            std::string(temp) + "qpf-" + name + "-" + std::to_string(GetCurrentProcessId());
         CreateDirectoryA(path.c_str(), nullptr);
         GetLongPathNameA(path.c_str(), full, MAX_PATH);
         m_path = full[0] ? full : path;

@@ -71,19 +71,17 @@ public:
     }
 };
 
-DEFINE_DISPATCH_TABLE(CBaseTarget, CCmdTarget,
-                      OnCommand<&CBaseTarget::OnOverridden>(ID_OVERRIDDEN),
+DEFINE_DISPATCH_TABLE(CBaseTarget, CCmdTarget, OnCommand<&CBaseTarget::OnOverridden>(ID_OVERRIDDEN),
                       OnCommand<&CBaseTarget::OnBaseOnly>(ID_PLAIN + 50))
 
-DEFINE_DISPATCH_TABLE(CDerivedTarget, CBaseTarget,
-                      OnCommand<&CDerivedTarget::OnPlain>(ID_PLAIN),
+DEFINE_DISPATCH_TABLE(CDerivedTarget, CBaseTarget, OnCommand<&CDerivedTarget::OnPlain>(ID_PLAIN),
                       OnCommandHandled<&CDerivedTarget::OnDeclined>(ID_DECLINED),
                       OnCommandRange<&CDerivedTarget::OnRange>(ID_RANGE_FIRST, ID_RANGE_LAST),
                       OnCommand<&CDerivedTarget::OnOverridden>(ID_OVERRIDDEN),
                       OnUpdate<&CDerivedTarget::OnUpdatePlain>(ID_PLAIN),
                       OnUpdate<&CDerivedTarget::OnUpdatePassedOn>(ID_PASSED_ON),
                       OnUpdateRange<&CDerivedTarget::OnUpdateEvenIds>(ID_RANGE_FIRST,
-                                                                   ID_RANGE_LAST),
+                                                                      ID_RANGE_LAST),
                       OnMessage<&CDerivedTarget::OnTestMessage>(MSG_TEST))
 
 DEFINE_DISPATCH_TABLE(CChainTarget, CCmdTarget,
@@ -120,14 +118,10 @@ TEST_F(DispatchTest, CommandsReachTheirHandlerWithTheShapesHandledRule)
         const char* call;
     };
     const Case cases[] = {
-        {ID_PLAIN, true, "plain"},
-        {ID_DECLINED, false, "declined 101"},
-        {ID_RANGE_FIRST, true, "range 200"},
-        {ID_RANGE_LAST, true, "range 203"},
-        {ID_RANGE_LAST + 1, false, nullptr},
-        {ID_OVERRIDDEN, true, "derived overridden"},
-        {ID_PLAIN + 50, true, "base only"},
-        {ID_UNHANDLED, false, nullptr},
+        {ID_PLAIN, true, "plain"},           {ID_DECLINED, false, "declined 101"},
+        {ID_RANGE_FIRST, true, "range 200"}, {ID_RANGE_LAST, true, "range 203"},
+        {ID_RANGE_LAST + 1, false, nullptr}, {ID_OVERRIDDEN, true, "derived overridden"},
+        {ID_PLAIN + 50, true, "base only"},  {ID_UNHANDLED, false, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -168,11 +162,11 @@ TEST_F(DispatchTest, UpdateRequestsAndAutomaticDisabling)
         int checked;
     };
     const Case cases[] = {
-        {ID_PLAIN, true, 1, 1},          // handler checks; the command row enables
-        {ID_RANGE_FIRST, true, 1, -1},   // handler enables even ids
+        {ID_PLAIN, true, 1, 1},        // handler checks; the command row enables
+        {ID_RANGE_FIRST, true, 1, -1}, // handler enables even ids
         {ID_RANGE_FIRST + 1, true, 0, -1},
-        {ID_PASSED_ON, false, 0, -1},    // passed on, and no command row
-        {ID_DECLINED, false, 1, -1},     // a declining command row still enables
+        {ID_PASSED_ON, false, 0, -1}, // passed on, and no command row
+        {ID_DECLINED, false, 1, -1},  // a declining command row still enables
         {ID_UNHANDLED, false, 0, -1},
     };
     for (const Case& c : cases)

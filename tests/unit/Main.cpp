@@ -2,4 +2,7 @@
 
 CTestApp theTestApp;
 
-int main(int argc, char** argv) { return RunTestsWithApp(theTestApp, argc, argv); }
+int main(int argc, char** argv)
+{
+    return RunTestsWithApp(theTestApp, argc, argv);
+}

@@ -20,7 +20,8 @@ TEST(MessageFormatTest, PlaceholdersAreReplacedByTheirArguments)
         {"no placeholders", {"x"}, "no placeholders"},
         {"100%", {}, "100%"},
         {"%0 and %a stay", {"x"}, "%0 and %a stay"},
-        {"tenth %A eleventh %B", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"},
+        {"tenth %A eleventh %B",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"},
          "tenth ten eleventh ?"},
     };
     for (const Case& c : cases)

@@ -33,11 +33,11 @@ TEST_F(MirrorFileTest, ExistingTargetIsReplacedByATemporaryFileBesideIt)
     CMirrorFile file;
     ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
 
-    EXPECT_TRUE(std::regex_match(file.m_tempName,
-                                 std::regex(std::regex_replace(scratch.Folder(), std::regex("\\\\"),
-                                                               "\\\\") +
-                                                "\\\\QPD[0-9A-F]{1,4}\\.TMP",
-                                            std::regex::icase)))
+    EXPECT_TRUE(std::regex_match(
+        file.m_tempName,
+        std::regex(std::regex_replace(scratch.Folder(), std::regex("\\\\"), "\\\\") +
+                       "\\\\QPD[0-9A-F]{1,4}\\.TMP",
+                   std::regex::icase)))
         << file.m_tempName;
     EXPECT_TRUE(FileExists(file.m_tempName));
     EXPECT_EQ(target, file.m_fileName);
@@ -143,8 +143,8 @@ TEST_F(MirrorFileTest, ReplacedTargetKeepsItsCreationTime)
 {
     std::string probe = scratch.Create("probe.txt", "");
     FILETIME old = FileTimeOf(978310800); // 2001-01-01 01:00:00 UTC
-    HANDLE handle = CreateFileA(probe.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                0, nullptr);
+    HANDLE handle =
+        CreateFileA(probe.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     SetFileTime(handle, &old, nullptr, nullptr);
     CloseHandle(handle);
     CFileStatus status;
@@ -152,8 +152,8 @@ TEST_F(MirrorFileTest, ReplacedTargetKeepsItsCreationTime)
         GTEST_SKIP() << "this file system does not keep the creation times programs set";
 
     std::string target = scratch.Create("notes.txt", "old text");
-    handle = CreateFileA(target.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+    handle =
+        CreateFileA(target.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     SetFileTime(handle, &old, nullptr, nullptr);
     CloseHandle(handle);
     CMirrorFile file;

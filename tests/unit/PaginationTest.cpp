@@ -19,8 +19,8 @@ class PaginationTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_parent = CreateWindowA("STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
-                                 nullptr, nullptr);
+        m_parent = CreateWindowA("STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr,
+                                 nullptr, nullptr, nullptr);
         m_memory = CreateCompatibleDC(nullptr);
         m_dc.Attach(m_memory);
         TEXTMETRICA tm = {};
@@ -38,8 +38,9 @@ protected:
     CEditView* MakeView(bool wrapping, const std::string& text)
     {
         CEditView* view = wrapping ? new CQuillpadView : new CEditView;
-        EXPECT_TRUE(view->CreateEx(0, nullptr, "", VIEW_DEFAULT_STYLE, 0, 0, 600, 400, m_parent,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE))));
+        EXPECT_TRUE(
+            view->CreateEx(0, nullptr, "", VIEW_DEFAULT_STYLE, 0, 0, 600, 400, m_parent,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE))));
         SetWindowTextA(view->m_hWnd, text.c_str());
         return view;
     }
@@ -47,7 +48,9 @@ protected:
     int Width(const std::string& sample, int tabWidth = 0)
     {
         int tabs[] = {tabWidth};
-        return m_dc.GetTabbedTextExtent(sample.c_str(), static_cast<int>(sample.size()), tabWidth ? 1 : 0, tabs)
+        return m_dc
+            .GetTabbedTextExtent(sample.c_str(), static_cast<int>(sample.size()), tabWidth ? 1 : 0,
+                                 tabs)
             .cx;
     }
 
@@ -105,23 +108,29 @@ struct LayoutCase
     std::string widthSample; // the rectangle is as wide as this text
     int lines;               // and this many lines high
     int tabStops;
-    std::string nextPage;    // the text left for the next page
+    std::string nextPage; // the text left for the next page
     int linesLaidOut;
 };
 
 TEST_F(PaginationTest, TextBreaksIntoLinesThatFitTheRectangle)
 {
     const LayoutCase cases[] = {
-        {"words wrap at the last space that fits", true, "alpha beta gamma", "alpha beta", 1, 32, "gamma", 1},
-        {"a wrapped paragraph takes two lines", true, "alpha beta gamma", "alpha beta", 2, 32, "", 2},
-        {"the next line starts at the first non-space", true, "alpha     beta", "alpha", 1, 32, "beta", 1},
-        {"a word wider than the line is broken at the width", true, "abcdefghij", "abcde", 1, 32, "fghij", 1},
-        {"a line of only spaces is one empty line", true, "            \r\nnext", "ab", 1, 32, "next", 1},
+        {"words wrap at the last space that fits", true, "alpha beta gamma", "alpha beta", 1, 32,
+         "gamma", 1},
+        {"a wrapped paragraph takes two lines", true, "alpha beta gamma", "alpha beta", 2, 32, "",
+         2},
+        {"the next line starts at the first non-space", true, "alpha     beta", "alpha", 1, 32,
+         "beta", 1},
+        {"a word wider than the line is broken at the width", true, "abcdefghij", "abcde", 1, 32,
+         "fghij", 1},
+        {"a line of only spaces is one empty line", true, "            \r\nnext", "ab", 1, 32,
+         "next", 1},
         {"empty lines take a line each", true, "\r\n\r\nlast", "last", 2, 32, "last", 2},
         {"a soft break counts as one", true, "one\r\r\ntwo", "one", 1, 32, "two", 1},
-        {"text beyond the width is cut off without wrapping", false, "alpha beta gamma\r\nnext", "alpha", 1, 32,
-         "next", 1},
-        {"at least one line even when the page is lower", true, "one\r\ntwo", "one", 0, 32, "two", 1},
+        {"text beyond the width is cut off without wrapping", false, "alpha beta gamma\r\nnext",
+         "alpha", 1, 32, "next", 1},
+        {"at least one line even when the page is lower", true, "one\r\ntwo", "one", 0, 32, "two",
+         1},
     };
     for (const LayoutCase& c : cases)
     {
@@ -167,15 +176,12 @@ TEST_F(PaginationTest, FitTextToWidthCountsTabsAndCharacters)
         UINT fits;
     };
     const FitCase cases[] = {
-        {0, 0},
-        {Width("a") - 1, 0},
-        {Width("ab"), 2},
-        {tab, 3},
-        {Width("ab\tc", tab), 4},
-        {Width("ab\tcd", tab) + 100, 5},
+        {0, 0},   {Width("a") - 1, 0},      {Width("ab"), 2},
+        {tab, 3}, {Width("ab\tc", tab), 4}, {Width("ab\tcd", tab) + 100, 5},
     };
     for (const FitCase& c : cases)
-        EXPECT_EQ(c.fits, CEditView::FitTextToWidth(&m_dc, widths, c.width, tab, text.c_str(), 0, 5))
+        EXPECT_EQ(c.fits,
+                  CEditView::FitTextToWidth(&m_dc, widths, c.width, tab, text.c_str(), 0, 5))
             << "width " << c.width;
 }
 
@@ -214,8 +220,10 @@ TEST_F(PaginationTest, PagesHoldAsManyLinesAsFitTheirHeight)
         EXPECT_EQ(c.pages, m_pagesPrinted) << c.name;
         ASSERT_EQ(static_cast<size_t>(c.pages), starts.size()) << c.name;
         for (int page = 1; page < c.pages; ++page)
-            EXPECT_EQ(StartOfLine(text, page * perPage + 1), starts[page]) << c.name << ", page " << page + 1;
-        EXPECT_TRUE(view->m_aPageStart.empty()) << c.name << ": the job's page starts are dropped at its end";
+            EXPECT_EQ(StartOfLine(text, page * perPage + 1), starts[page])
+                << c.name << ", page " << page + 1;
+        EXPECT_TRUE(view->m_aPageStart.empty())
+            << c.name << ": the job's page starts are dropped at its end";
         DestroyWindow(view->m_hWnd);
     }
 }
@@ -252,11 +260,12 @@ TEST_F(PaginationTest, PrinterFontFollowsTheViewsFont)
     CEditView* view = MakeView(true, "text");
     PrintJobInfo info;
     view->BeginJob(&m_dc, info);
-    EXPECT_EQ(nullptr, view->m_hPrinterFont) << "a view without a font prints in the context's font";
+    EXPECT_EQ(nullptr, view->m_hPrinterFont)
+        << "a view without a font prints in the context's font";
     view->EndJob(&m_dc, info);
 
-    HFONT screenFont = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH,
-                                   "Courier New");
+    HFONT screenFont = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                                   FIXED_PITCH, "Courier New");
     SendMessageA(view->m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(screenFont), FALSE);
     view->BeginJob(&m_dc, info);
     ASSERT_NE(nullptr, view->m_hPrinterFont);

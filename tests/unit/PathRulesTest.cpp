@@ -114,7 +114,8 @@ TEST_F(RateMatchTest, AnOpenDocumentWinsAlsoWithOtherLetterCase)
     OpenAt("C:\\Notes\\first.txt");
     CDocument* second = OpenAt("C:\\Notes\\Second.txt");
     CDocument* found = nullptr;
-    EXPECT_EQ(MatchConfidence::MatchAlreadyOpen, docTemplate.RateMatch("c:\\notes\\SECOND.TXT", &found));
+    EXPECT_EQ(MatchConfidence::MatchAlreadyOpen,
+              docTemplate.RateMatch("c:\\notes\\SECOND.TXT", &found));
     EXPECT_EQ(second, found);
 }
 
@@ -130,8 +131,8 @@ TEST_F(RateMatchTest, EmptyPathMatchesTheFirstUntitledDocument)
 
 TEST_F(RateMatchTest, TemplateStringFields)
 {
-    const char* expected[] = {"",      "Text", "New Folder", "Text Document (*.txt)", ".txt",
-                              "Text", "Text Document"};
+    const char* expected[] = {"",     "Text", "New Folder",   "Text Document (*.txt)",
+                              ".txt", "Text", "Text Document"};
     for (int i = FieldWindowTitle; i <= FieldRegistryName; ++i)
     {
         std::string text;

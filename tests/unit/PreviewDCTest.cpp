@@ -118,9 +118,8 @@ TEST(NextTabStopTest, TabsGoToTheNextStopThenToMultiplesOfTheDefault)
         int x, stopCount, origin, defaultWidth, expected;
     };
     const Case cases[] = {
-        {10, 2, 10, 32, 50},  {49, 2, 10, 32, 50},   {50, 2, 10, 32, 110},
-        {109, 2, 10, 32, 110}, {110, 2, 10, 32, 138}, {0, 0, 0, 8, 8},
-        {8, 0, 0, 8, 16},     {3, 0, 0, 0, 4},
+        {10, 2, 10, 32, 50},   {49, 2, 10, 32, 50}, {50, 2, 10, 32, 110}, {109, 2, 10, 32, 110},
+        {110, 2, 10, 32, 138}, {0, 0, 0, 8, 8},     {8, 0, 0, 8, 16},     {3, 0, 0, 0, 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, NextTabStop(c.x, c.stopCount, stops, c.origin, c.defaultWidth))
@@ -214,8 +213,8 @@ TEST_F(SurfaceTest, WordsStartWhereThePrinterPutsThem)
         std::vector<int> advances(length);
         int x = 0;
         int count = length;
-        PlacedText placed = dc.PlaceCharacters(x, text, count, false, 0, nullptr, 0, bytes.data(),
-                                               advances.data());
+        PlacedText placed =
+            dc.PlaceCharacters(x, text, count, false, 0, nullptr, 0, bytes.data(), advances.data());
         SIZE whole;
         GetTextExtentPoint32A(printer, text, length, &whole);
         EXPECT_EQ(whole.cx, placed.width);

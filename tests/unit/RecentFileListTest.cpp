@@ -21,7 +21,10 @@ CRecentFileList MakeList(int maxShown = MAX_SHOWN)
     return CRecentFileList(0, RECENT, "File%d", CAPACITY, maxShown);
 }
 
-std::vector<std::string> Entries(const CRecentFileList& list) { return list.m_arrPaths; }
+std::vector<std::string> Entries(const CRecentFileList& list)
+{
+    return list.m_arrPaths;
+}
 
 // Works in a directory of its own so that relative names and the
 // "current directory" rule have a known place.
@@ -57,9 +60,9 @@ TEST_F(RecentFileListTest, NewPathsGoOnTopAndTheOldestFallsOff)
     for (const char* name : {"A.txt", "B.txt", "C.txt", "D.txt", "E.txt"})
         list.AddPath(InDir(name).c_str());
 
-    EXPECT_EQ((std::vector<std::string>{InDir("E.txt"), InDir("D.txt"), InDir("C.txt"),
-                                        InDir("B.txt")}),
-              Entries(list));
+    EXPECT_EQ(
+        (std::vector<std::string>{InDir("E.txt"), InDir("D.txt"), InDir("C.txt"), InDir("B.txt")}),
+        Entries(list));
 }
 
 TEST_F(RecentFileListTest, TheSamePathInAnotherSpellingMovesToTheTop)
@@ -74,9 +77,9 @@ TEST_F(RecentFileListTest, TheSamePathInAnotherSpellingMovesToTheTop)
 
         list.AddPath(canonical.c_str());
 
-        EXPECT_EQ((std::vector<std::string>{canonical, InDir("D.txt"), InDir("C.txt"),
-                                            InDir("A.txt")}),
-                  Entries(list))
+        EXPECT_EQ(
+            (std::vector<std::string>{canonical, InDir("D.txt"), InDir("C.txt"), InDir("A.txt")}),
+            Entries(list))
             << spelling;
     }
 }
@@ -108,7 +111,8 @@ TEST(ShortenPathTest, LongPathsLoseTheirMiddleDirectories)
         {"C:\\a\\b.txt", 30, true, "C:\\a\\b.txt"},
         {"C:\\d\\e\\f\\g\\h\\i\\j\\k\\l\\m\\n\\o\\p.txt", 30, true,
          "C:\\d\\...\\h\\i\\j\\k\\l\\m\\n\\o\\p.txt"},
-        {"\\\\server\\share\\projects\\notes\\plan.txt", 30, true, "\\\\server\\share\\...\\plan.txt"},
+        {"\\\\server\\share\\projects\\notes\\plan.txt", 30, true,
+         "\\\\server\\share\\...\\plan.txt"},
         {"C:\\Program Files\\Editor\\Docs\\readme.txt", 30, true, "readme.txt"},
         {"C:\\dir\\a-name-longer-than-the-limit.txt", 10, true, "a-name-longer-than-the-limit.txt"},
         {"C:\\dir\\a-name-longer-than-the-limit.txt", 10, false, ""},
@@ -149,10 +153,13 @@ TEST(ShortenPathTest, DoubleByteTrailBytesAreNotSeparators)
 {
     ASSERT_EQ(0, _setmbcp(932));
     // 0x95 0x5C is one character in code page 932; its second byte is a '\'.
-    std::string path = "C:\\dir\\\x95\\" "abcdefghijklmnopqrstuvwxyz.txt";
+    std::string path = "C:\\dir\\\x95\\"
+                       "abcdefghijklmnopqrstuvwxyz.txt";
     CRecentFileList::ShortenPath(path, MAX_SHOWN, true);
     _setmbcp(_MB_CP_ANSI);
-    EXPECT_EQ("\x95\\" "abcdefghijklmnopqrstuvwxyz.txt", path);
+    EXPECT_EQ("\x95\\"
+              "abcdefghijklmnopqrstuvwxyz.txt",
+              path);
 }
 
 TEST_F(RecentFileListTest, DisplayNamesDependOnTheCurrentDirectory)
@@ -184,8 +191,8 @@ TEST_F(RecentFileListTest, DisplayNamesDependOnTheCurrentDirectory)
     list.m_arrPaths[0].clear();
     std::string shown;
     EXPECT_FALSE(list.MakeDisplayName(0, dir.c_str(), static_cast<int>(dir.size()), true, shown));
-    EXPECT_FALSE(list.MakeDisplayName(CAPACITY, dir.c_str(), static_cast<int>(dir.size()), true,
-                                      shown));
+    EXPECT_FALSE(
+        list.MakeDisplayName(CAPACITY, dir.c_str(), static_cast<int>(dir.size()), true, shown));
 }
 
 TEST_F(RecentFileListTest, FullPathsAreShownAsStoredWhenShorteningIsOff)
@@ -279,10 +286,9 @@ TEST_F(RecentFileListTest, EntriesReplaceThePlaceholderNumberedWithAmpersandsDou
 
     CCmdUI ui = menu.Fill(list);
 
-    EXPECT_EQ((std::vector<std::string>{"&Open... =E101", "-",
-                                        "&1 C:\\d\\...\\h\\i\\j\\k\\l\\m\\n\\o\\p.txt =E110",
-                                        "&2 C:\\a\\b.txt =E111", "&3 Tom && Jerry.txt =E112", "-",
-                                        "E&xit =E141"}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "&Open... =E101", "-", "&1 C:\\d\\...\\h\\i\\j\\k\\l\\m\\n\\o\\p.txt =E110",
+                  "&2 C:\\a\\b.txt =E111", "&3 Tom && Jerry.txt =E112", "-", "E&xit =E141"}),
               menu.Items());
     EXPECT_EQ(static_cast<UINT>(menu.PositionOf(CMD_FILE_MRU_FIRST + 2)), ui.m_nItemIndex);
     EXPECT_EQ(static_cast<UINT>(GetMenuItemCount(menu.m_menu)), ui.m_nItemCount);

@@ -147,7 +147,9 @@ TEST(Resources, MenusListTheCommandsInOrder)
         const char* title;
         std::vector<MenuItem> items;
     } cases[] = {
-        {RES_MAIN_FRAME, 0, "&File",
+        {RES_MAIN_FRAME,
+         0,
+         "&File",
          {{"&New\tCtrl+N", CMD_FILE_NEW, false},
           {"&Open...\tCtrl+O", CMD_FILE_OPEN, false},
           SEPARATOR,
@@ -156,10 +158,14 @@ TEST(Resources, MenusListTheCommandsInOrder)
           {"Recent File", CMD_FILE_MRU_FIRST, true},
           SEPARATOR,
           {"E&xit", CMD_APP_EXIT, false}}},
-        {RES_MAIN_FRAME, 1, "&View",
+        {RES_MAIN_FRAME,
+         1,
+         "&View",
          {{"&Toolbar", CMD_VIEW_TOOLBAR, false}, {"&Status Bar", CMD_VIEW_STATUS_BAR, false}}},
         {RES_MAIN_FRAME, 2, "&Help", {{"&About Quillpad...", CMD_APP_ABOUT, false}}},
-        {RES_TEXT_TYPE, 1, "&Edit",
+        {RES_TEXT_TYPE,
+         1,
+         "&Edit",
          {{"&Undo\tCtrl+Z", CMD_EDIT_UNDO, false},
           SEPARATOR,
           {"Cu&t\tCtrl+X", CMD_EDIT_CUT, false},
@@ -169,7 +175,9 @@ TEST(Resources, MenusListTheCommandsInOrder)
           {"&Find...", CMD_EDIT_FIND, false},
           {"Find &Next\tF3", CMD_EDIT_REPEAT, false},
           {"&Replace...", CMD_EDIT_REPLACE, false}}},
-        {RES_TEXT_TYPE, 3, "&Window",
+        {RES_TEXT_TYPE,
+         3,
+         "&Window",
          {{"&New Window", CMD_WINDOW_NEW, false},
           {"&Cascade", CMD_WINDOW_CASCADE, false},
           {"&Tile", CMD_WINDOW_TILE_HORZ, false},
@@ -182,7 +190,8 @@ TEST(Resources, MenusListTheCommandsInOrder)
         char title[64] = {};
         GetMenuStringA(menu, c.position, title, sizeof title, MF_BYPOSITION);
         EXPECT_STREQ(title, c.title) << "menu " << c.menu;
-        EXPECT_EQ(ReadItems(GetSubMenu(menu, c.position)), c.items) << "menu " << c.menu << " " << c.title;
+        EXPECT_EQ(ReadItems(GetSubMenu(menu, c.position)), c.items)
+            << "menu " << c.menu << " " << c.title;
         DestroyMenu(menu);
     }
 }
@@ -222,8 +231,20 @@ TEST(Resources, AcceleratorTablesMapKeysToCommands)
 
 TEST(Resources, ToolbarLayoutNamesEightButtonsAndTwoGaps)
 {
-    const std::vector<WORD> expected = {1, 16, 15, 10, CMD_FILE_NEW, CMD_FILE_OPEN, CMD_FILE_SAVE, 0,
-        CMD_EDIT_CUT, CMD_EDIT_COPY, CMD_EDIT_PASTE, 0, CMD_FILE_PRINT, CMD_APP_ABOUT};
+    const std::vector<WORD> expected = {1,
+                                        16,
+                                        15,
+                                        10,
+                                        CMD_FILE_NEW,
+                                        CMD_FILE_OPEN,
+                                        CMD_FILE_SAVE,
+                                        0,
+                                        CMD_EDIT_CUT,
+                                        CMD_EDIT_COPY,
+                                        CMD_EDIT_PASTE,
+                                        0,
+                                        CMD_FILE_PRINT,
+                                        CMD_APP_ABOUT};
     std::vector<BYTE> data = ReadResource(RES_MAIN_FRAME, MAKEINTRESOURCEA(RES_TYPE_TOOLBAR));
     ASSERT_EQ(data.size(), expected.size() * sizeof(WORD));
     std::vector<WORD> words(expected.size());

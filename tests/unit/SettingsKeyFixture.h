@@ -18,7 +18,8 @@ protected:
     void SetUp() override
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_settingsKey = std::string("Quillpad Tests ") + info->test_suite_name() + "." + info->name();
+        m_settingsKey =
+            std::string("Quillpad Tests ") + info->test_suite_name() + "." + info->name();
         for (char& c : m_settingsKey)
             if (c == '/' || c == '\\')
                 c = '_';
@@ -63,7 +64,8 @@ protected:
     {
         std::vector<std::string> names;
         RegistryKey key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) !=
+            ERROR_SUCCESS)
             return names;
         char name[256];
         for (DWORD i = 0;; ++i)
@@ -81,7 +83,8 @@ protected:
     {
         std::vector<std::string> names;
         RegistryKey key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) !=
+            ERROR_SUCCESS)
             return names;
         char name[256];
         for (DWORD i = 0;; ++i)
@@ -100,9 +103,9 @@ protected:
                          DWORD size)
     {
         RegistryKey key;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
-                                                 KEY_READ | KEY_WRITE, nullptr, key.Receive(),
-                                                 nullptr));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
+                                  KEY_READ | KEY_WRITE, nullptr, key.Receive(), nullptr));
         ASSERT_EQ(ERROR_SUCCESS,
                   RegSetValueExA(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size));
     }
@@ -115,12 +118,13 @@ protected:
     static std::string ReadText(const std::string& path, const char* name)
     {
         RegistryKey key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) !=
+            ERROR_SUCCESS)
             return "<no key>";
         char text[1024] = {};
         DWORD size = sizeof(text) - 1, type = 0;
-        if (RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) !=
-                ERROR_SUCCESS ||
+        if (RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text),
+                             &size) != ERROR_SUCCESS ||
             type != REG_SZ)
             return "<no text>";
         return text;

@@ -2,7 +2,6 @@
 
 #include "tests/unit/SettingsKeyFixture.h"
 
-
 namespace
 {
 constexpr const char* RECENT = "Recent File List";

@@ -53,7 +53,10 @@ private:
     }
 };
 
-void DeleteClassesTree(const std::string& key) { DeleteKeyTree(HKEY_CLASSES_ROOT, key.c_str()); }
+void DeleteClassesTree(const std::string& key)
+{
+    DeleteKeyTree(HKEY_CLASSES_ROOT, key.c_str());
+}
 
 void SetClassesDefault(const std::string& key, const std::string& text)
 {
@@ -183,7 +186,10 @@ struct ExtensionCase
     bool taken;
 };
 
-void PrintTo(const ExtensionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ExtensionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ExtensionOwnerTest : public ShellRegistrationTest,
                            public testing::WithParamInterface<ExtensionCase>
@@ -263,9 +269,10 @@ TEST(ShellCommandParserTest, SplitsTheThreeFormsAndRejectsEverythingElse)
         {"[printto(\"C:\\a.txt\",\"PDF\",\"wineps.drv\",\"CUPS:PDF\")]", true, PRINT_TO,
          "C:\\a.txt", "PDF", "wineps.drv", "CUPS:PDF"},
         {"[printto(\"C:\\a.txt\",\"PDF\",\"wineps.drv\")]", false, UNPARSED, "", "", "", ""},
-        {"[printto(\"C:\\a.txt\",\"PDF\",\"wineps.drv\",\"CUPS:PDF", false, UNPARSED, "", "", "", ""},
-        {"[printto(\"C:\\a.txt\", \"PDF\",\"wineps.drv\",\"CUPS:PDF\")]", false, UNPARSED, "", "", "",
+        {"[printto(\"C:\\a.txt\",\"PDF\",\"wineps.drv\",\"CUPS:PDF", false, UNPARSED, "", "", "",
          ""},
+        {"[printto(\"C:\\a.txt\", \"PDF\",\"wineps.drv\",\"CUPS:PDF\")]", false, UNPARSED, "", "",
+         "", ""},
         {"[printto(\"C:\\a.txt\")]", false, UNPARSED, "", "", "", ""},
         {"[open(\"a.txt", false, UNPARSED, "", "", "", ""},
         {"[open(\"\")]", false, UNPARSED, "", "", "", ""},

@@ -55,8 +55,9 @@ protected:
     void Attach(CDocument& doc)
     {
         auto* view = new CQuillpadView;
-        ASSERT_TRUE(view->CreateEx(0, nullptr, "", VIEW_DEFAULT_STYLE, 0, 0, 600, 400, m_parent,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE))));
+        ASSERT_TRUE(
+            view->CreateEx(0, nullptr, "", VIEW_DEFAULT_STYLE, 0, 0, 600, 400, m_parent,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE))));
         doc.m_bAutoDelete = false;
         doc.AttachView(view);
     }
@@ -114,8 +115,7 @@ TEST_F(TextDocumentTest, FailedLoadShowsOneMessageAndKeepsTextAndFile)
         const char* message;
     };
     const Case cases[] = {
-        {"one byte over the limit", PatternText(0x100000), false,
-         "The file is too large to open."},
+        {"one byte over the limit", PatternText(0x100000), false, "The file is too large to open."},
         {"zero byte", std::string("before\0after", 12), false, "Failed to open document."},
         {"zero byte, 95 family", std::string("before\0after", 12), true,
          "Failed to open document."},
