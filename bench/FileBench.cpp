@@ -43,7 +43,8 @@ CBenchApp theBenchApp;
 
 double Now()
 {
-    static LARGE_INTEGER frequency = [] {
+    static LARGE_INTEGER frequency = []
+    {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
         return f;
@@ -79,7 +80,8 @@ std::string FolderOfTemp()
 
 void WriteSample(const std::string& path)
 {
-    const std::string line = "The quick brown fox jumps over the lazy dog; 0123456789 pack my box.\r\n";
+    const std::string line =
+        "The quick brown fox jumps over the lazy dog; 0123456789 pack my box.\r\n";
     std::string text;
     while (text.size() < TEXT_LIMIT)
         text += line;
@@ -109,7 +111,8 @@ Timing QuillpadRound(CWinApp& app, const std::string& path)
 Timing FloorRound(HWND parent, HFONT font, const std::string& path, const std::string& copy)
 {
     double start = Now();
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     DWORD size = GetFileSize(file, nullptr);
     HLOCAL block = LocalAlloc(LMEM_MOVEABLE, size + 1);
     auto* bytes = static_cast<char*>(LocalLock(block));
@@ -120,8 +123,9 @@ Timing FloorRound(HWND parent, HFONT font, const std::string& path, const std::s
     CloseHandle(file);
     RECT area;
     GetClientRect(parent, &area);
-    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", EDIT_CONTROL_STYLE & WRAPPING_STYLE_MASK, 0, 0,
-                                area.right, area.bottom, parent, nullptr, nullptr, nullptr);
+    HWND edit =
+        CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", EDIT_CONTROL_STYLE & WRAPPING_STYLE_MASK, 0,
+                        0, area.right, area.bottom, parent, nullptr, nullptr, nullptr);
     SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageA(edit, EM_LIMITTEXT, TEXT_LIMIT, 0);
     HLOCAL old = reinterpret_cast<HLOCAL>(SendMessageA(edit, EM_GETHANDLE, 0, 0));
@@ -168,8 +172,8 @@ int main()
         return 1;
     ShowWindow(frame->m_hWnd, SW_SHOW);
     app.m_pMainWnd = frame;
-    app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo, &CChildFrame::classInfo,
-                                          &CQuillpadView::classInfo));
+    app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
+                                          &CChildFrame::classInfo, &CQuillpadView::classInfo));
 
     const std::string path = FolderOfTemp() + "quillpad-bench.txt";
     const std::string copy = FolderOfTemp() + "quillpad-bench-copy.txt";
@@ -177,15 +181,17 @@ int main()
 
     // The view's font, so that both controls lay out the same text the same way.
     CDocument* probe = app.OpenDocumentByPath(path.c_str());
-    HFONT font = probe ? reinterpret_cast<HFONT>(SendMessageA(probe->FirstView()->m_hWnd, WM_GETFONT, 0, 0))
-                       : nullptr;
-    HWND floorParent = CreateWindowA("STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                                     nullptr, nullptr, nullptr);
+    HFONT font =
+        probe ? reinterpret_cast<HFONT>(SendMessageA(probe->FirstView()->m_hWnd, WM_GETFONT, 0, 0))
+              : nullptr;
+    HWND floorParent = CreateWindowA("STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                                     nullptr, nullptr, nullptr, nullptr);
     if (probe)
     {
         RECT area;
         GetClientRect(probe->FirstView()->m_hWnd, &area);
-        SetWindowPos(floorParent, nullptr, 0, 0, area.right + 40, area.bottom + 60, SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(floorParent, nullptr, 0, 0, area.right + 40, area.bottom + 60,
+                     SWP_NOMOVE | SWP_NOZORDER);
         probe->CloseDocument();
     }
 

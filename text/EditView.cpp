@@ -1,45 +1,51 @@
 #include "text/EditView.h"
 
 #include "app/Platform.h"
+#include "app/WaitCursorScope.h"
 #include "app/WinApp.h"
 #include "doc/ArchiveException.h"
 #include "doc/Document.h"
 #include "doc/Exception.h"
+#include "print/DC.h"
+#include "print/PrintConstants.h"
+#include "print/PrintJobInfo.h"
 #include "res/Resource.h"
 #include "text/Archive.h"
 #include "text/File.h"
+#include "text/FindReplaceDialog.h"
 #include "text/FindReplaceState.h"
+#include "text/TextSearch.h"
 #include "ui/CmdUI.h"
 
+#include <algorithm>
 #include <cstring>
 
 DEFINE_CLASS_INFO(CEditView, CCtrlView)
-DEFINE_DISPATCH_TABLE(CEditView, CCtrlView,
-    OnMessage<&CEditView::OnCreate>(WM_CREATE),
-    OnMessage<&CEditView::OnSetFont>(WM_SETFONT),
-    OnMessage<&CEditView::OnDestroy>(WM_DESTROY),
-    OnReflectedNotification<&CEditView::OnTextChanged>(EN_CHANGE),
-    OnCommand<&CEditView::OnCmdCut>(CMD_EDIT_CUT),
-    OnCommand<&CEditView::OnCmdCopy>(CMD_EDIT_COPY),
-    OnCommand<&CEditView::OnCmdPaste>(CMD_EDIT_PASTE),
-    OnCommand<&CEditView::OnCmdClear>(CMD_EDIT_CLEAR),
-    OnCommand<&CEditView::OnCmdUndo>(CMD_EDIT_UNDO),
-    OnCommand<&CEditView::OnCmdSelectAll>(CMD_EDIT_SELECT_ALL),
-    OnUpdate<&CEditView::OnUpdateNeedSelection>(CMD_EDIT_CUT),
-    OnUpdate<&CEditView::OnUpdateNeedSelection>(CMD_EDIT_COPY),
-    OnUpdate<&CEditView::OnUpdateNeedSelection>(CMD_EDIT_CLEAR),
-    OnUpdate<&CEditView::OnUpdatePaste>(CMD_EDIT_PASTE),
-    OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_SELECT_ALL),
-    OnUpdate<&CEditView::OnUpdateUndo>(CMD_EDIT_UNDO),
-    OnRegisteredMessage<&CEditView::OnFindReplaceNotify>(&g_nFindReplaceMessage),
-    OnCommand<&CEditView::OnCmdFind>(CMD_EDIT_FIND),
-    OnCommand<&CEditView::OnCmdReplace>(CMD_EDIT_REPLACE),
-    OnCommand<&CEditView::OnCmdRepeat>(CMD_EDIT_REPEAT),
-    OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_FIND),
-    OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_REPLACE),
-    OnUpdate<&CEditView::OnUpdateRepeat>(CMD_EDIT_REPEAT),
-    OnCommand<&CEditView::OnPrintCommand>(CMD_FILE_PRINT),
-    OnCommand<&CEditView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT))
+DEFINE_DISPATCH_TABLE(CEditView, CCtrlView, OnMessage<&CEditView::OnCreate>(WM_CREATE),
+                      OnMessage<&CEditView::OnSetFont>(WM_SETFONT),
+                      OnMessage<&CEditView::OnDestroy>(WM_DESTROY),
+                      OnReflectedNotification<&CEditView::OnTextChanged>(EN_CHANGE),
+                      OnCommand<&CEditView::OnCmdCut>(CMD_EDIT_CUT),
+                      OnCommand<&CEditView::OnCmdCopy>(CMD_EDIT_COPY),
+                      OnCommand<&CEditView::OnCmdPaste>(CMD_EDIT_PASTE),
+                      OnCommand<&CEditView::OnCmdClear>(CMD_EDIT_CLEAR),
+                      OnCommand<&CEditView::OnCmdUndo>(CMD_EDIT_UNDO),
+                      OnCommand<&CEditView::OnCmdSelectAll>(CMD_EDIT_SELECT_ALL),
+                      OnUpdate<&CEditView::OnUpdateNeedSelection>(CMD_EDIT_CUT),
+                      OnUpdate<&CEditView::OnUpdateNeedSelection>(CMD_EDIT_COPY),
+                      OnUpdate<&CEditView::OnUpdateNeedSelection>(CMD_EDIT_CLEAR),
+                      OnUpdate<&CEditView::OnUpdatePaste>(CMD_EDIT_PASTE),
+                      OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_SELECT_ALL),
+                      OnUpdate<&CEditView::OnUpdateUndo>(CMD_EDIT_UNDO),
+                      OnRegisteredMessage<&CEditView::OnFindReplaceNotify>(&g_nFindReplaceMessage),
+                      OnCommand<&CEditView::OnCmdFind>(CMD_EDIT_FIND),
+                      OnCommand<&CEditView::OnCmdReplace>(CMD_EDIT_REPLACE),
+                      OnCommand<&CEditView::OnCmdRepeat>(CMD_EDIT_REPEAT),
+                      OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_FIND),
+                      OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_REPLACE),
+                      OnUpdate<&CEditView::OnUpdateRepeat>(CMD_EDIT_REPEAT),
+                      OnCommand<&CEditView::OnPrintCommand>(CMD_FILE_PRINT),
+                      OnCommand<&CEditView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT))
 
 namespace
 {
@@ -48,8 +54,7 @@ bool g_bringingInStep = false;
 
 CEditView* AsEditView(CView* view)
 {
-    return view && view->IsKindOf(&CEditView::classInfo) ? static_cast<CEditView*>(view)
-                                                          : nullptr;
+    return view && view->IsKindOf(&CEditView::classInfo) ? static_cast<CEditView*>(view) : nullptr;
 }
 
 // A movable local block, locked while the bytes go in; freed unless handed over.
@@ -114,7 +119,10 @@ void HandBlockToControl(HWND control, HLOCAL text)
 
 CEditView::CEditView() : CCtrlView("EDIT") {}
 
-CEditView::~CEditView() { delete[] m_shadowText; }
+CEditView::~CEditView()
+{
+    delete[] m_shadowText;
+}
 
 bool CEditView::PreCreateWindow(CREATESTRUCTA& cs)
 {
@@ -238,7 +246,10 @@ std::string CEditView::ReadSelection()
     return end > start ? std::string(text + start, stop) : std::string();
 }
 
-void CEditView::ClearText() { SetWindowTextA(m_hWnd, ""); }
+void CEditView::ClearText()
+{
+    SetWindowTextA(m_hWnd, "");
+}
 
 // ---- loading and storing ----
 
@@ -342,11 +353,26 @@ void CEditView::ViewActivated(bool activate, CView* activated, CView* deactivate
 
 // ---- edit commands ----
 
-void CEditView::OnCmdUndo() { SendMessageA(m_hWnd, EM_UNDO, 0, 0); }
-void CEditView::OnCmdCut() { SendMessageA(m_hWnd, WM_CUT, 0, 0); }
-void CEditView::OnCmdCopy() { SendMessageA(m_hWnd, WM_COPY, 0, 0); }
-void CEditView::OnCmdPaste() { SendMessageA(m_hWnd, WM_PASTE, 0, 0); }
-void CEditView::OnCmdClear() { SendMessageA(m_hWnd, WM_CLEAR, 0, 0); }
+void CEditView::OnCmdUndo()
+{
+    SendMessageA(m_hWnd, EM_UNDO, 0, 0);
+}
+void CEditView::OnCmdCut()
+{
+    SendMessageA(m_hWnd, WM_CUT, 0, 0);
+}
+void CEditView::OnCmdCopy()
+{
+    SendMessageA(m_hWnd, WM_COPY, 0, 0);
+}
+void CEditView::OnCmdPaste()
+{
+    SendMessageA(m_hWnd, WM_PASTE, 0, 0);
+}
+void CEditView::OnCmdClear()
+{
+    SendMessageA(m_hWnd, WM_CLEAR, 0, 0);
+}
 
 void CEditView::OnCmdSelectAll()
 {
@@ -366,9 +392,501 @@ void CEditView::OnUpdateNeedSelection(CCmdUI* ui)
     ui->SetEnabled(start != end);
 }
 
-void CEditView::OnUpdatePaste(CCmdUI* ui) { ui->SetEnabled(IsClipboardFormatAvailable(CF_TEXT)); }
+void CEditView::OnUpdatePaste(CCmdUI* ui)
+{
+    ui->SetEnabled(IsClipboardFormatAvailable(CF_TEXT));
+}
 
 void CEditView::OnUpdateNeedText(CCmdUI* ui)
 {
     ui->SetEnabled(SendMessageA(m_hWnd, WM_GETTEXTLENGTH, 0, 0) > 0);
+}
+
+// ---- printing: printer font, wrapped lines and pages ----
+
+namespace
+{
+constexpr int CHAR_TABLE_SIZE = 256;
+
+bool IsWhiteSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsLeadByte(char c)
+{
+    return Platform().doubleByte && IsDBCSLeadByte(static_cast<BYTE>(c));
+}
+
+// One character forward (a double-byte pair as one), never past end.
+UINT NextChar(const char* text, UINT pos, UINT end)
+{
+    UINT next = pos + (IsLeadByte(text[pos]) ? 2 : 1);
+    return next > end ? end : next;
+}
+
+// One character back from pos, not before start.
+UINT PrevChar(const char* text, UINT start, UINT pos)
+{
+    if (pos <= start)
+        return start;
+    if (!Platform().doubleByte)
+        return pos - 1;
+    const char* prev = CharPrevA(text + start, text + pos);
+    return static_cast<UINT>(prev - text);
+}
+
+int MeasureTabbed(CDC* dc, const char* text, UINT start, UINT end, int tabWidth)
+{
+    return dc->GetTabbedTextExtent(text + start, static_cast<int>(end - start), 1, &tabWidth).cx;
+}
+
+struct LineMetrics
+{
+    int lineHeight;
+    int tabWidth;
+    int widths[CHAR_TABLE_SIZE];
+};
+
+void MeasureLines(CDC* dc, int tabStops, LineMetrics& metrics)
+{
+    TEXTMETRICA tm = {};
+    dc->GetTextMetrics(&tm);
+    metrics.lineHeight = tm.tmHeight + tm.tmExternalLeading;
+    int tabExtent = dc->GetTabbedTextExtent("\t", 1, 0, nullptr).cx;
+    metrics.tabWidth = tabStops * tabExtent / DEFAULT_TAB_UNITS;
+    if (metrics.tabWidth <= 0)
+        metrics.tabWidth = 1;
+    if (!dc->GetCharWidth(0, CHAR_TABLE_SIZE - 1, metrics.widths))
+        for (int& width : metrics.widths)
+            width = tm.tmAveCharWidth;
+}
+} // namespace
+
+bool CEditView::PrepareJob(PrintJobInfo& info)
+{
+    return DoPreparePrinting(info);
+}
+
+void CEditView::BeginJob(CDC* dc, PrintJobInfo&)
+{
+    m_aPageStart.clear();
+    m_aPageStart.push_back(0);
+    if (m_hPrinterFont)
+        return;
+    auto screenFont = reinterpret_cast<HFONT>(SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
+    if (!screenFont)
+        return;
+    LOGFONTA font = {};
+    LOGFONTA system = {};
+    GetObjectA(screenFont, sizeof(font), &font);
+    GetObjectA(GetStockObject(SYSTEM_FONT), sizeof(system), &system);
+    if (lstrcmpiA(font.lfFaceName, system.lfFaceName) == 0)
+        return;
+    HDC screen = GetDC(nullptr);
+    font.lfHeight =
+        MulDiv(font.lfHeight, dc->GetDeviceCaps(LOGPIXELSY), GetDeviceCaps(screen, LOGPIXELSY));
+    font.lfWidth =
+        MulDiv(font.lfWidth, dc->GetDeviceCaps(LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+    m_hMirrorFont = CreateFontIndirectA(&font);
+    m_hPrinterFont = m_hMirrorFont;
+}
+
+void CEditView::PreparePage(CDC* dc, PrintJobInfo* info)
+{
+    if (info && info->m_nPage > m_aPageStart.size() && !LayOutPagesUpTo(dc, *info))
+        info->m_bMorePages = false;
+}
+
+void CEditView::RenderPage(CDC* dc, PrintJobInfo& info)
+{
+    HFONT previous = m_hPrinterFont ? dc->SelectFont(m_hPrinterFont) : nullptr;
+    dc->SetBkMode(TRANSPARENT);
+    UINT page = info.m_nPage;
+    UINT length = TextLength();
+    UINT end = LayOutTextInRect(dc, info.m_rectPage, m_aPageStart[page - 1], length);
+    if (previous)
+        dc->SelectFont(previous);
+    if (page == m_aPageStart.size() && end < length)
+        m_aPageStart.push_back(end);
+}
+
+void CEditView::EndJob(CDC*, PrintJobInfo&)
+{
+    m_aPageStart.clear();
+    if (m_hMirrorFont && m_hMirrorFont == m_hPrinterFont)
+    {
+        DeleteObject(m_hMirrorFont);
+        m_hMirrorFont = nullptr;
+        m_hPrinterFont = nullptr;
+    }
+}
+
+// Lays out, without drawing, every page from the last known one up to m_nPage.
+bool CEditView::LayOutPagesUpTo(CDC* dc, PrintJobInfo& info)
+{
+    RECT savedRect = info.m_rectPage;
+    UINT requested = info.m_nPage;
+    int saved = dc->SaveDC();
+    dc->IntersectClipRect(RECT{0, 0, 0, 0});
+    info.m_nPage = static_cast<UINT>(m_aPageStart.size());
+    while (info.m_nPage < requested)
+    {
+        PreparePage(dc, &info);
+        info.m_rectPage = dc->PrintableArea();
+        size_t known = m_aPageStart.size();
+        RenderPage(dc, info);
+        if (m_aPageStart.size() == known)
+            break;
+        ++info.m_nPage;
+    }
+    bool reached = info.m_nPage == requested;
+    dc->RestoreDC(saved);
+    info.m_nPage = requested;
+    info.m_rectPage = savedRect;
+    return reached;
+}
+
+UINT CEditView::LayOutTextInRect(CDC* dc, RECT& rect, UINT start, UINT stop)
+{
+    bool wrap = !(GetWindowLongA(m_hWnd, GWL_STYLE) & ES_AUTOHSCROLL);
+    UINT length = TextLength();
+    if (start >= length)
+        return length;
+    TextAccess access(this);
+    const char* text = access.Text();
+    if (stop > length)
+        stop = length;
+
+    LineMetrics metrics;
+    MeasureLines(dc, m_nTabStops, metrics);
+    const int lineHeight = metrics.lineHeight;
+    const int width = rect.right - rect.left;
+    int y = rect.top;
+    UINT i = start;
+
+    int saved = dc->SaveDC();
+    bool layoutOnly = dc->IntersectClipRect(rect) == NULLREGION;
+    auto drawLine = [&](UINT from, UINT to)
+    {
+        RECT line = {rect.left, y, rect.right, y + lineHeight};
+        if (!layoutOnly && dc->RectVisible(line))
+            dc->TabbedTextOut(rect.left, y, text + from, static_cast<int>(to - from), 1,
+                              &metrics.tabWidth, rect.left);
+    };
+    do
+    {
+        UINT e = FindLineEnd(text, stop, i);
+        if (e == i)
+            y += lineHeight;
+        else if (wrap)
+        {
+            do
+            {
+                UINT w = FitTextToWidth(dc, metrics.widths, width, metrics.tabWidth, text, i, e);
+                UINT b = w;
+                if (b != e)
+                {
+                    while (b > i && !IsWhiteSpace(text[b]))
+                        --b;
+                    if (b == i)
+                        b = w;
+                }
+                // A page narrower than one character still takes one per line.
+                if (b == i)
+                    b = NextChar(text, i, e);
+                drawLine(i, b);
+                y += lineHeight;
+                i = b;
+                while (i < e && IsWhiteSpace(text[i]))
+                    ++i;
+            } while (i < e && y + lineHeight <= rect.bottom);
+            e = i;
+        }
+        else
+        {
+            UINT c = FitTextToWidth(dc, metrics.widths, width, metrics.tabWidth, text, i, e);
+            if (c < e)
+                c = NextChar(text, c, e); // the partly visible character is drawn and clipped
+            drawLine(i, c);
+            y += lineHeight;
+        }
+        i = SkipLineBreak(text, stop, e);
+    } while (i < stop && y + lineHeight <= rect.bottom);
+    dc->RestoreDC(saved);
+    rect.bottom = y;
+    return i;
+}
+
+UINT CEditView::FindLineEnd(const char* text, UINT stop, UINT pos)
+{
+    while (pos < stop && text[pos] != '\r')
+        ++pos;
+    return pos;
+}
+
+UINT CEditView::SkipLineBreak(const char* text, UINT stop, UINT pos)
+{
+    while (pos < stop && text[pos] == '\r')
+        ++pos;
+    if (pos < stop && text[pos] == '\n')
+        ++pos;
+    return pos;
+}
+
+UINT CEditView::FitTextToWidth(CDC* dc, const int* widths, int cxLine, int tabWidth,
+                               const char* text, UINT start, UINT end)
+{
+    TEXTMETRICA tm = {};
+    if (Platform().doubleByte)
+        dc->GetTextMetrics(&tm);
+    int x = 0;
+    UINT q = start;
+    while (q < end && x <= cxLine)
+    {
+        char c = text[q];
+        if (c == '\t')
+            x += tabWidth - x % tabWidth;
+        else if (IsLeadByte(c))
+            x += tm.tmAveCharWidth;
+        else
+            x += widths[static_cast<BYTE>(c)];
+        q = NextChar(text, q, end);
+    }
+    if (MeasureTabbed(dc, text, start, q, tabWidth) > cxLine)
+    {
+        do
+            q = PrevChar(text, start, q);
+        while (q > start && MeasureTabbed(dc, text, start, q, tabWidth) > cxLine);
+        return q;
+    }
+    while (q < end)
+    {
+        UINT next = NextChar(text, q, end);
+        if (MeasureTabbed(dc, text, start, next, tabWidth) > cxLine)
+            break;
+        q = next;
+    }
+    return q;
+}
+
+// ---- find and replace: the commands, the dialog's requests and their searches ----
+
+namespace
+{
+void ActivateAndShow(HWND dialog)
+{
+    SetActiveWindow(dialog);
+    ShowWindow(dialog, SW_SHOW);
+}
+} // namespace
+
+void CEditView::OnCmdFind()
+{
+    OpenFindDialog(true);
+}
+
+void CEditView::OnCmdReplace()
+{
+    OpenFindDialog(false);
+}
+
+void CEditView::OnCmdRepeat()
+{
+    const CFindReplaceState& state = FindReplaceState();
+    if (!SearchText(state.strFind, state.bNext, state.bCase))
+        OnSearchFailed(state.strFind);
+}
+
+void CEditView::OnUpdateRepeat(CCmdUI* ui)
+{
+    ui->SetEnabled(SendMessageA(m_hWnd, WM_GETTEXTLENGTH, 0, 0) > 0 &&
+                   !FindReplaceState().strFind.empty());
+}
+
+void CEditView::OpenFindDialog(bool findOnly)
+{
+    CFindReplaceState& state = FindReplaceState();
+    if (state.pFindReplaceDlg)
+    {
+        HWND open = state.pFindReplaceDlg->m_hWnd;
+        if (state.bFindOnly == findOnly)
+            return ActivateAndShow(open);
+        SendMessageA(open, WM_CLOSE, 0, 0);
+    }
+    std::string find = ReadSelection();
+    if (find.empty())
+        find = state.strFind;
+    DWORD flags = FR_HIDEWHOLEWORD | (state.bNext ? FR_DOWN : 0) | (state.bCase ? FR_MATCHCASE : 0);
+    state.pFindReplaceDlg =
+        CFindReplaceDialog::Open(findOnly, find.c_str(), state.strReplace.c_str(), flags, this);
+    if (!state.pFindReplaceDlg)
+        return;
+    ActivateAndShow(state.pFindReplaceDlg->m_hWnd);
+    state.bFindOnly = findOnly;
+}
+
+// Only the record of the dialog this process opened is read: the message is
+// registered, so any program could send it.
+LRESULT CEditView::OnFindReplaceNotify(WPARAM, LPARAM lParam)
+{
+    CFindReplaceState& state = FindReplaceState();
+    CFindReplaceDialog* dialog = state.pFindReplaceDlg;
+    if (!dialog || reinterpret_cast<FINDREPLACEA*>(lParam) != &dialog->m_fr)
+        return 0;
+    DWORD flags = dialog->m_fr.Flags;
+    std::string find = dialog->m_szFindText;
+    std::string replacement = dialog->m_szReplaceText;
+    bool forward = flags & FR_DOWN;
+    bool matchCase = flags & FR_MATCHCASE;
+    if (flags & FR_DIALOGTERM)
+        state.pFindReplaceDlg = nullptr;
+    else if (find.empty())
+        return 0;
+    else if (flags & FR_FINDNEXT)
+        OnFindRequest(find, forward, matchCase);
+    else if (flags & FR_REPLACE)
+        OnReplaceRequest(find, forward, matchCase, replacement);
+    else if (flags & FR_REPLACEALL)
+        OnReplaceAllRequest(find, replacement, matchCase);
+    return 0;
+}
+
+void CEditView::OnFindRequest(const std::string& find, bool forward, bool matchCase)
+{
+    CFindReplaceState& state = FindReplaceState();
+    state.strFind = find;
+    state.bNext = forward;
+    state.bCase = matchCase;
+    if (!SearchText(state.strFind, forward, matchCase))
+        OnSearchFailed(state.strFind);
+}
+
+void CEditView::OnReplaceRequest(const std::string& find, bool forward, bool matchCase,
+                                 const std::string& replacement)
+{
+    CFindReplaceState& state = FindReplaceState();
+    state.strFind = find;
+    state.strReplace = replacement;
+    state.bCase = matchCase;
+    state.bNext = forward;
+    if (!PrepareReplace())
+        return;
+    ReplaceSelection(state.strReplace.c_str(), false);
+    SearchText(state.strFind, forward, matchCase);
+}
+
+void CEditView::OnReplaceAllRequest(const std::string& find, const std::string& replacement,
+                                    bool matchCase)
+{
+    CFindReplaceState& state = FindReplaceState();
+    state.strFind = find;
+    state.strReplace = replacement;
+    state.bCase = matchCase;
+    state.bNext = true;
+    if (!PrepareReplace() && !SelectionMatches(state.strFind, matchCase))
+        return;
+    ReplaceAllFromSelection();
+}
+
+void CEditView::OnSearchFailed(const std::string&)
+{
+    MessageBeep(0);
+}
+
+bool CEditView::PrepareReplace()
+{
+    const CFindReplaceState& state = FindReplaceState();
+    UINT start = 0, end = 0;
+    GetSelection(start, end);
+    if (start != end && SelectionMatches(state.strFind, state.bCase))
+        return true;
+    if (!SearchText(state.strFind, state.bNext, state.bCase))
+        OnSearchFailed(state.strFind);
+    return false;
+}
+
+bool CEditView::SelectionMatches(const std::string& find, bool matchCase)
+{
+    UINT start = 0, end = 0;
+    GetSelection(start, end);
+    if (find.size() != end - start)
+        return false;
+    return CompareAsUser(ReadSelection().c_str(), find.c_str(), matchCase) == 0;
+}
+
+bool CEditView::SearchText(const std::string& find, bool forward, bool matchCase)
+{
+    UINT start = 0, end = 0;
+    GetSelection(start, end);
+    if (find.empty() || (!forward && start == 0))
+        return false;
+    bool selectionIsMatch = forward && start != end && SelectionMatches(find, matchCase);
+    WaitCursorScope wait;
+    std::optional<UINT> match;
+    {
+        TextAccess access(this);
+        UINT length = static_cast<UINT>(strlen(access.Text()));
+        CTextSearch search(access.Text(), length, find, matchCase, Platform().doubleByte);
+        match = search.Find(std::min(start, length), forward, selectionIsMatch);
+    }
+    if (!match)
+        return false;
+    SetSelection(*match, *match + static_cast<UINT>(find.size()));
+    return true;
+}
+
+// The text is built once and handed to the control at once: the same text,
+// caret, modified flag and empty undo as one replacement per match, but the
+// control's cost is paid about once instead of once per match.
+void CEditView::ReplaceAllFromSelection()
+{
+    const CFindReplaceState& state = FindReplaceState();
+    UINT start = 0, end = 0;
+    GetSelection(start, end);
+    UINT limit = static_cast<UINT>(SendMessageA(m_hWnd, EM_GETLIMITTEXT, 0, 0));
+    WaitCursorScope wait;
+    std::optional<ReplaceAllResult> result;
+    {
+        TextAccess access(this);
+        UINT length = static_cast<UINT>(strlen(access.Text()));
+        CTextSearch search(access.Text(), length, state.strFind, state.bCase,
+                           Platform().doubleByte);
+        result = BuildReplaceAll(search, start, state.strReplace, limit);
+    }
+    if (result)
+        ReplaceAtOnce(start, *result);
+    else
+        ReplaceAllByLoop();
+}
+
+// Everything up to the last match goes in with one replacement; the loop's view
+// moves are then replayed: it scrolls to each caret in turn, further down each
+// time, so the first caret and the last match decide where the view ends up.
+void CEditView::ReplaceAtOnce(UINT start, const ReplaceAllResult& result)
+{
+    const std::string& replacement = FindReplaceState().strReplace;
+    UINT findLength = static_cast<UINT>(FindReplaceState().strFind.size());
+    UINT lastMatch = start + static_cast<UINT>(result.text.size() - replacement.size());
+    if (lastMatch != start)
+    {
+        LRESULT top = SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+        SetSelection(start, result.end - findLength, true);
+        ReplaceSelection(result.text.substr(0, lastMatch - start).c_str(), false);
+        SendMessageA(m_hWnd, EM_LINESCROLL, 0,
+                     top - SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+        UINT firstCaret = start + static_cast<UINT>(replacement.size());
+        SetSelection(firstCaret, firstCaret);
+        SetSelection(lastMatch, lastMatch + findLength);
+    }
+    ReplaceSelection(replacement.c_str(), false);
+}
+
+void CEditView::ReplaceAllByLoop()
+{
+    const CFindReplaceState& state = FindReplaceState();
+    do
+        ReplaceSelection(state.strReplace.c_str(), false);
+    while (SearchText(state.strFind, true, state.bCase));
 }

@@ -71,8 +71,8 @@ public:
     bool LayOutPagesUpTo(CDC* dc, PrintJobInfo& info);
     static UINT FindLineEnd(const char* text, UINT stop, UINT pos);
     static UINT SkipLineBreak(const char* text, UINT stop, UINT pos);
-    static UINT FitTextToWidth(CDC* dc, const int* widths, int cxLine, int tabWidth, const char* text,
-                               UINT start, UINT end);
+    static UINT FitTextToWidth(CDC* dc, const int* widths, int cxLine, int tabWidth,
+                               const char* text, UINT start, UINT end);
 
     // Copies the text last edited in any window of document into all its windows.
     static void BringViewsInStep(CDocument* document);

@@ -6,13 +6,16 @@
 
 #include <dlgs.h>
 
-namespace e2e {
-namespace {
+namespace e2e
+{
+namespace
+{
 
 constexpr UINT CMD_EDIT_FIND = 0xE124;
 constexpr UINT kViewId = 0xE900;
 
-class FindReplaceTest : public QuillpadTest {
+class FindReplaceTest : public QuillpadTest
+{
 protected:
     HWND activeView() { return GetDlgItem(app.activeDocumentWindow(), kViewId); }
     // EM_GETSEL packs both ends into its answer, which crosses processes.
@@ -56,5 +59,5 @@ TEST_F(FindReplaceTest, MainWindowKeysAndDialogKeysWorkInTheFindBox)
     EXPECT_EQ(selection(), std::make_pair(4u, 5u));
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e
