@@ -678,11 +678,21 @@ LPARAM keyLParam(UINT vk, bool up, bool alt)
 
 } // namespace
 
+// Where the user's keys go: the focus, or, while another program holds the
+// foreground (tests run side by side), the active document's view.
+HWND QuillpadDriver::inputWindow()
+{
+    if (HWND focus = focusWindow())
+        return focus;
+    if (HWND document = activeDocumentWindow())
+        if (HWND view = GetDlgItem(document, static_cast<int>(kMdiClientId)))
+            return view;
+    return mainWindow();
+}
+
 void QuillpadDriver::pressKey(UINT vk, Modifiers modifiers)
 {
-    HWND target = focusWindow();
-    if (!target)
-        target = mainWindow();
+    HWND target = inputWindow();
     const bool alt = modifiers & Alt;
     const UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
     const UINT up = alt ? WM_SYSKEYUP : WM_KEYUP;
@@ -703,9 +713,7 @@ void QuillpadDriver::sendInputKey(UINT vk, Modifiers modifiers)
 
 void QuillpadDriver::typeText(const std::string& text)
 {
-    HWND target = focusWindow();
-    if (!target)
-        throw DriverError(describe() + " has no focus window to type into");
+    HWND target = inputWindow();
     for (unsigned char c : text)
         PostMessageA(target, WM_CHAR, c == '\n' ? '\r' : c, 1);
 }

@@ -175,14 +175,16 @@ public:
 
     // PostMessage WM_COMMAND to the main window; returns at once.
     void command(UINT id);
-    // Key with modifiers to the focus window of the program (see above);
+    // Key with modifiers to inputWindow() (see above);
     // returns when the program has handled the key and its characters.
     void pressKey(UINT vk, Modifiers modifiers = NoModifier);
     // Same key through SendInput inside the target (real input path).
     void sendInputKey(UINT vk, Modifiers modifiers = NoModifier);
-    // WM_CHAR per character to the focus window.
+    // WM_CHAR per character to inputWindow().
     void typeText(const std::string& text);
     HWND focusWindow();
+    // The focus, else the active document's view, else the main window.
+    HWND inputWindow();
     // Returns when the program has handled everything posted before.
     void sync();
     // Polls until the condition holds: for state the program's idle pass sets.

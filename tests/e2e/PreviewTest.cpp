@@ -5,8 +5,11 @@
 
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
+#include "tests/support/PrinterTurn.h"
 
 #include <winspool.h>
+
+#include <memory>
 
 namespace e2e
 {
@@ -50,8 +53,12 @@ protected:
         if (!printerInstalled())
             GTEST_SKIP()
                 << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+        m_turn = std::make_unique<PrinterTurn>();
         QuillpadTest::SetUp();
     }
+
+    // The printer's driver answers badly while other processes print: take turns.
+    std::unique_ptr<PrinterTurn> m_turn;
 
     void startWithDocument()
     {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <windows.h>
 
 #include <winspool.h>
@@ -15,6 +17,7 @@
 #include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
+#include "tests/support/PrinterTurn.h"
 #include "ui/ControlBar.h"
 #include "ui/MainFrm.h"
 
@@ -156,6 +159,7 @@ protected:
     CFrameWnd* frame = nullptr;
 };
 
+// The printer's driver answers badly while other processes print: take turns.
 class PreviewTest : public PreviewFixture
 {
 protected:
@@ -164,8 +168,11 @@ protected:
         if (!PrinterInstalled())
             GTEST_SKIP() << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh "
                             "starts it); PreviewWithoutPrinter covers the other case";
+        m_turn = std::make_unique<PrinterTurn>();
         PreviewFixture::SetUp();
     }
+
+    std::unique_ptr<PrinterTurn> m_turn;
 };
 
 class PreviewWithoutPrinter : public PreviewFixture
