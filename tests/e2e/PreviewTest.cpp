@@ -6,6 +6,7 @@
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
 #include "tests/support/PrinterTurn.h"
+#include "tests/support/TestPrinter.h"
 
 #include <winspool.h>
 
@@ -27,15 +28,6 @@ constexpr UINT kPreviewPrint = 0xE304;
 constexpr UINT kPreviewZoomIn = 0xE305;
 constexpr UINT kPreviewZoomOut = 0xE306;
 constexpr UINT kDocumentPaneId = 0xE900;
-
-bool printerInstalled()
-{
-    DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
-                  &count);
-    return needed > 0;
-}
-
 // Enough text for several pages in the printer's default font.
 std::string severalPages()
 {
@@ -50,7 +42,7 @@ class PreviewTest : public QuillpadTest
 protected:
     void SetUp() override
     {
-        if (!printerInstalled())
+        if (!PrinterInstalled())
             GTEST_SKIP()
                 << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
         m_turn = std::make_unique<PrinterTurn>();
@@ -191,7 +183,7 @@ TEST_F(PreviewTest, TheTwoPageChoiceIsWrittenAtExitAndUsedAtTheNextStart)
 
 TEST_F(QuillpadTest, PreviewWithoutAPrinterEndsAfterThePlatformsNotice)
 {
-    if (printerInstalled())
+    if (PrinterInstalled())
         GTEST_SKIP() << "a printer is installed; this case is for a machine without one";
     ScratchFolder folder;
     app.start({folder.create("Note.txt")}, folder.path());

@@ -3,6 +3,7 @@
 // and Cancel leaves the program as it was.
 
 #include "E2eFixture.h"
+#include "tests/support/TestPrinter.h"
 
 #include <winspool.h>
 
@@ -23,17 +24,6 @@ template <class Fn> Fn spoolerFunction(const char* name)
     static HMODULE module = LoadLibraryA("winspool.drv");
     return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
-
-bool printerInstalled()
-{
-    auto enumPrinters = spoolerFunction<EnumPrintersFn>("EnumPrintersA");
-    DWORD needed = 0, count = 0;
-    if (enumPrinters)
-        enumPrinters(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
-                     &count);
-    return needed > 0;
-}
-
 std::string defaultPrinter()
 {
     auto getDefault = spoolerFunction<GetDefaultPrinterFn>("GetDefaultPrinterA");
@@ -47,7 +37,7 @@ class PrintSetupCommandTest : public QuillpadTest
 protected:
     void SetUp() override
     {
-        if (!printerInstalled())
+        if (!PrinterInstalled())
             GTEST_SKIP() << "no printer installed: ./test sets up the cups-pdf printer \"PDF\" "
                             "when it runs as root (or with sudo) and cups can be installed";
         QuillpadTest::SetUp();

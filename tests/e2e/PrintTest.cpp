@@ -5,6 +5,7 @@
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
 #include "tests/support/PrinterTurn.h"
+#include "tests/support/TestPrinter.h"
 
 #include <commdlg.h>
 #include <winspool.h>
@@ -22,32 +23,7 @@ constexpr UINT kCmdFilePrint = 0xE107;
 constexpr int kPrintToFileBox = 0x410;
 constexpr int kProgressPageText = 204;
 constexpr DWORD kPdfTimeout = 15000;
-
-bool printerInstalled()
-{
-    DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
-                  &count);
-    return needed > 0;
-}
-
 // Lines of the printer's default font on one page of the default printer.
-int linesPerPrinterPage()
-{
-    PRINTDLGA pd = {};
-    pd.lStructSize = sizeof(pd);
-    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
-    if (!PrintDlgA(&pd))
-        return 0;
-    TEXTMETRICA tm = {};
-    GetTextMetricsA(pd.hDC, &tm);
-    const int lines = GetDeviceCaps(pd.hDC, VERTRES) / (tm.tmHeight + tm.tmExternalLeading);
-    DeleteDC(pd.hDC);
-    GlobalFree(pd.hDevMode);
-    GlobalFree(pd.hDevNames);
-    return lines;
-}
-
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -114,7 +90,7 @@ class PrintTest : public QuillpadTest
 protected:
     void SetUp() override
     {
-        if (!printerInstalled())
+        if (!PrinterInstalled())
             GTEST_SKIP()
                 << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
         m_turn = std::make_unique<PrinterTurn>();
@@ -171,7 +147,7 @@ protected:
 
 TEST_F(PrintTest, FilePrintToFileWritesThePagesWhereTheUserSaid)
 {
-    const int perPage = linesPerPrinterPage();
+    const int perPage = LinesPerPrinterPage();
     ASSERT_GT(perPage, 0);
     std::string lines;
     for (int i = 1; i <= 2 * perPage + 1; ++i)

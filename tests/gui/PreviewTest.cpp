@@ -18,6 +18,7 @@
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
 #include "tests/support/PrinterTurn.h"
+#include "tests/support/TestPrinter.h"
 #include "ui/ControlBar.h"
 #include "ui/MainFrm.h"
 
@@ -25,15 +26,6 @@ namespace
 {
 constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
 constexpr int LINES_FOR_SEVERAL_PAGES = 120;
-
-bool PrinterInstalled()
-{
-    DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
-                  &count);
-    return needed > 0;
-}
-
 std::string Lines(int count)
 {
     std::string text;

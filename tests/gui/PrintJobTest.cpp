@@ -15,6 +15,7 @@
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
 #include "tests/support/PrinterTurn.h"
+#include "tests/support/TestPrinter.h"
 #include "tests/support/TextFiles.h"
 #include "text/EditView.h"
 
@@ -26,32 +27,7 @@ constexpr int PAGES_CHOICE = 0x422;
 constexpr int FROM_PAGE_BOX = 0x480;
 constexpr int TO_PAGE_BOX = 0x481;
 constexpr int FILE_NAME_BOX = 0x47C;
-
-bool PrinterInstalled()
-{
-    DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
-                  &count);
-    return needed > 0;
-}
-
 // Lines of the printer's default font on one page of the default printer.
-int LinesPerPrinterPage()
-{
-    PRINTDLGA pd = {};
-    pd.lStructSize = sizeof(pd);
-    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
-    if (!PrintDlgA(&pd))
-        return 0;
-    TEXTMETRICA tm = {};
-    GetTextMetricsA(pd.hDC, &tm);
-    int lines = GetDeviceCaps(pd.hDC, VERTRES) / (tm.tmHeight + tm.tmExternalLeading);
-    DeleteDC(pd.hDC);
-    GlobalFree(pd.hDevMode);
-    GlobalFree(pd.hDevNames);
-    return lines;
-}
-
 std::string Lines(int count)
 {
     std::string text;

@@ -23,6 +23,7 @@
 #include "tests/gui/GuiSupport.h"
 #include "tests/support/DeviceNamesBlock.h"
 #include "tests/support/PrinterTurn.h"
+#include "tests/support/TestPrinter.h"
 #include "tests/support/TestApp.h"
 #include "ui/FrameWnd.h"
 
@@ -31,15 +32,6 @@ namespace
 constexpr int PRINTER_NAME_BOX = 1136; // the setup dialog's printer list
 constexpr int COPIES_BOX = 1154;       // the print dialog's number of copies
 constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
-
-bool PrinterInstalled()
-{
-    DWORD needed = 0, count = 0;
-    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed,
-                  &count);
-    return needed > 0;
-}
-
 // Set only for the run in which CUPS cannot be reached.
 bool CupsOutOfReach()
 {
