@@ -59,7 +59,7 @@ HWND MainHandle(CWnd* main)
 // accelerator took. Modal dialogs run loops of their own and never get here.
 bool TranslateModelessDialogKey(MSG* msg)
 {
-    if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
+    if (!IsKeyMessage(msg->message))
         return false;
     HWND root = GetAncestor(msg->hwnd, GA_ROOT);
     auto dialogAtom = static_cast<ULONG_PTR>(reinterpret_cast<UINT_PTR>(WC_DIALOG));
@@ -180,7 +180,7 @@ void CWinThread::IdleUpdateWindows()
     CWnd* main = m_pMainWnd;
     if (main && main->m_hWnd && IsWindowVisible(main->m_hWnd))
     {
-        main->WindowProc(MSG_IDLE_UPDATE_UI, TRUE, 0);
+        SendMessageA(main->m_hWnd, MSG_IDLE_UPDATE_UI, TRUE, 0);
         main->SendToDescendants(MSG_IDLE_UPDATE_UI, TRUE, 0, true);
     }
     for (CFrameWnd* frame = m_pFirstFrame; frame; frame = frame->m_pNextFrame)
@@ -191,7 +191,7 @@ void CWinThread::IdleUpdateWindows()
             ShowWindow(frame->m_hWnd, SW_HIDE);
         if (IsWindowVisible(frame->m_hWnd) || frame->m_nShowDelay >= 0)
         {
-            frame->WindowProc(MSG_IDLE_UPDATE_UI, TRUE, 0);
+            SendMessageA(frame->m_hWnd, MSG_IDLE_UPDATE_UI, TRUE, 0);
             frame->SendToDescendants(MSG_IDLE_UPDATE_UI, TRUE, 0, true);
         }
         if (frame->m_nShowDelay > SW_HIDE)

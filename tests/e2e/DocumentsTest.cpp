@@ -215,8 +215,7 @@ TEST_F(DocumentsTest, TheViewWrapsWithoutHorizontalScrolling)
     std::string words;
     for (int i = 0; i < 100; ++i)
         words += "word ";
-    app.typeText(words);
-    app.sync();
+    SetWindowTextA(edit, words.c_str());
     EXPECT_GT(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 1) << "a long line wraps";
 }
 
