@@ -84,6 +84,13 @@ public:
     RemoteBuffer& operator=(const RemoteBuffer&) = delete;
 
     LPARAM address() const { return reinterpret_cast<LPARAM>(m_address); }
+    template <class T> T read() const
+    {
+        T value = {};
+        SIZE_T done = 0;
+        ReadProcessMemory(m_process, m_address, &value, sizeof(value), &done);
+        return value;
+    }
     std::string readString() const
     {
         std::vector<char> bytes(m_size + 1, '\0');
@@ -606,6 +613,17 @@ std::optional<UINT> QuillpadDriver::toolbarButtonState(UINT command)
     if (state == -1)
         return std::nullopt;
     return static_cast<UINT>(state);
+}
+
+RECT QuillpadDriver::toolbarButtonRect(UINT command)
+{
+    HWND bar = toolbar();
+    if (!bar)
+        throw DriverError("the main window has no toolbar (id 0xE800)");
+    RemoteBuffer buffer(process().handle(), sizeof(RECT));
+    if (!sendWithTimeout(bar, TB_GETRECT, command, buffer.address()))
+        throw DriverError("the toolbar has no button " + std::to_string(command));
+    return buffer.read<RECT>();
 }
 
 bool QuillpadDriver::toolbarButtonEnabled(UINT command)

@@ -166,6 +166,8 @@ public:
     // TB_GETSTATE bits (TBSTATE_*), or std::nullopt when no button has the id.
     std::optional<UINT> toolbarButtonState(UINT command);
     bool toolbarButtonEnabled(UINT command);
+    // The button's rectangle in the toolbar's client coordinates.
+    RECT toolbarButtonRect(UINT command);
 
     // The menu bar of the main window (or another window of the program).
     // With runUpdates the program first gets WM_INITMENU and one

@@ -2,7 +2,8 @@
 //   qpdrive dump [-- ARGS]                  start Quillpad, print what it shows, end it
 //   qpdrive hold STATE READY STOP [-- ARGS] start it, bring it to STATE, create the
 //                                           file READY, wait for the file STOP, end it
-// STATE: main (just started), about (About box open), menu-file (File menu open).
+// STATE: main (just started), about (About box open), menu-file (File menu open),
+//        no-document (every document closed), print-tip (pointer resting on Print).
 
 #include "Driver.h"
 
@@ -17,6 +18,9 @@ namespace
 using e2e::QuillpadDriver;
 
 constexpr UINT CMD_APP_ABOUT = 0xE140;
+constexpr UINT CMD_FILE_CLOSE = 0xE102;
+constexpr UINT CMD_FILE_PRINT = 0xE107;
+constexpr DWORD kTipDelay = 1500;
 constexpr DWORD kHoldLimit = 10 * 60 * 1000;
 // Painting follows the queue running empty; a screenshot taken sooner may miss it.
 constexpr DWORD kPaintSettle = 300;
@@ -55,17 +59,42 @@ void openAbout(QuillpadDriver& app)
 
 void stayAsStarted(QuillpadDriver&) {}
 
+void closeDocuments(QuillpadDriver& app)
+{
+    while (!app.documentWindows().empty())
+    {
+        app.command(CMD_FILE_CLOSE);
+        app.sync();
+    }
+}
+
+// The pointer rests on Print until its prompt shows, then the tip has time to appear.
+void restOnPrint(QuillpadDriver& app)
+{
+    HWND toolbar = app.toolbar();
+    RECT button = app.toolbarButtonRect(CMD_FILE_PRINT);
+    POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    LPARAM position = MAKELPARAM(at.x, at.y);
+    ClientToScreen(toolbar, &at);
+    SetCursorPos(at.x, at.y);
+    PostMessageA(toolbar, WM_MOUSEMOVE, 0, position);
+    app.waitUntil("the Print prompt",
+                  [&] { return app.statusPaneText(0) == "Print the active document"; });
+    Sleep(kTipDelay);
+}
+
 bool bringTo(QuillpadDriver& app, const std::string& state)
 {
     const std::map<std::string, void (*)(QuillpadDriver&)> steps = {
-        {"main", stayAsStarted},
-        {"about", openAbout},
-        {"menu-file", openFileMenu},
+        {"main", stayAsStarted},         {"about", openAbout},       {"menu-file", openFileMenu},
+        {"no-document", closeDocuments}, {"print-tip", restOnPrint},
     };
     const auto step = steps.find(state);
     if (step == steps.end())
     {
-        std::fprintf(stderr, "qpdrive: unknown state %s (main, about, menu-file)\n", state.c_str());
+        std::fprintf(stderr,
+                     "qpdrive: unknown state %s (main, about, menu-file, no-document, print-tip)\n",
+                     state.c_str());
         return false;
     }
     Sleep(kPaintSettle);
@@ -115,7 +144,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: qpdrive dump [-- ARGS]\n"
                          "       qpdrive hold STATE READY-FILE STOP-FILE [-- ARGS]\n"
-                         "STATE: main, about, menu-file\n");
+                         "STATE: main, about, menu-file, no-document, print-tip\n");
     return 2;
 }
 
