@@ -5,7 +5,6 @@
 #include "doc/DocConstants.h"
 #include "ui/UiConstants.h"
 
-DEFINE_CLASS_INFO(CCommonDialog, CDialog)
 DEFINE_CLASS_INFO(CFileDialog, CCommonDialog)
 
 namespace
@@ -57,16 +56,8 @@ CFileDialog::CFileDialog(bool open, const char* defaultExtension, const char* fi
 
 INT_PTR CFileDialog::DoModal()
 {
-    HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : FindModalOwner(nullptr);
-    m_ofn.hwndOwner = owner;
-    HWND focus = GetFocus();
-    bool reenable = owner && IsWindowEnabled(owner);
-    if (reenable)
-        EnableWindow(owner, FALSE);
+    m_ofn.hwndOwner = ModalOwner();
+    ModalOwnerScope ownerDisabled(m_ofn.hwndOwner);
     BOOL ok = m_bOpenFileDialog ? GetOpenFileNameA(&m_ofn) : GetSaveFileNameA(&m_ofn);
-    if (reenable)
-        EnableWindow(owner, TRUE);
-    if (focus && IsWindow(focus))
-        SetFocus(focus);
     return ok ? IDOK : IDCANCEL;
 }

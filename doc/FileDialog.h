@@ -6,16 +6,7 @@
 
 #include <string>
 
-#include "ui/Dialog.h"
-
-// Base of the platform's common dialogs.
-class CCommonDialog : public CDialog
-{
-    DECLARE_CLASS_INFO()
-
-public:
-    using CDialog::CDialog;
-};
+#include "ui/CommonDialog.h"
 
 // The platform's Open and Save As dialogs.
 class CFileDialog : public CCommonDialog

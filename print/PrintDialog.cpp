@@ -43,21 +43,16 @@ BOOL CPrintDialog::QueryDefaults()
 
 INT_PTR CPrintDialog::DoModal()
 {
-    HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : FindModalOwner(nullptr);
-    m_pd.hwndOwner = owner;
-    HWND focus = GetFocus();
-    bool reenable = owner && IsWindowEnabled(owner);
-    if (reenable)
-        EnableWindow(owner, FALSE);
-    // The dialog window gets this object, so that its Setup... button reaches us.
-    AttachToNextWindow();
-    BOOL result = PrintDlgA(&m_pd);
-    CancelAttachToNextWindow();
-    m_dwExtendedError = result ? 0 : CommDlgExtendedError();
-    if (reenable)
-        EnableWindow(owner, TRUE);
-    if (focus && IsWindow(focus))
-        SetFocus(focus);
+    m_pd.hwndOwner = ModalOwner();
+    BOOL result;
+    {
+        ModalOwnerScope ownerDisabled(m_pd.hwndOwner);
+        // The dialog window gets this object, so that its Setup... button reaches us.
+        AttachToNextWindow();
+        result = PrintDlgA(&m_pd);
+        CancelAttachToNextWindow();
+        m_dwExtendedError = result ? 0 : CommDlgExtendedError();
+    }
     return result ? result : IDCANCEL;
 }
 

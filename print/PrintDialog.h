@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "doc/FileDialog.h"
+#include "ui/CommonDialog.h"
 
 // The platform's Print and Print Setup dialogs, run on one print-dialog record.
 // The device-mode and device-names blocks put into the record are borrowed: the

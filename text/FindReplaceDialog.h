@@ -4,7 +4,7 @@
 
 #include <commdlg.h>
 
-#include "doc/FileDialog.h"
+#include "ui/CommonDialog.h"
 #include "text/TextConstants.h"
 
 // The platform's modeless Find or Replace dialog. It reports every button to
