@@ -178,7 +178,8 @@ bool CWinThread::PreFilterMessage(MSG* msg)
 void CWinThread::IdleUpdateWindows()
 {
     CWnd* main = m_pMainWnd;
-    if (main && main->m_hWnd && IsWindowVisible(main->m_hWnd))
+    bool mainUpdated = main && main->m_hWnd && IsWindowVisible(main->m_hWnd);
+    if (mainUpdated)
     {
         SendMessageA(main->m_hWnd, MSG_IDLE_UPDATE_UI, TRUE, 0);
         main->SendToDescendants(MSG_IDLE_UPDATE_UI, TRUE, 0, true);
@@ -189,7 +190,9 @@ void CWinThread::IdleUpdateWindows()
             continue;
         if (frame->m_nShowDelay == SW_HIDE)
             ShowWindow(frame->m_hWnd, SW_HIDE);
-        if (IsWindowVisible(frame->m_hWnd) || frame->m_nShowDelay >= 0)
+        // Document windows inside the main window were updated with its descendants.
+        bool reached = mainUpdated && IsChild(main->m_hWnd, frame->m_hWnd);
+        if (!reached && (IsWindowVisible(frame->m_hWnd) || frame->m_nShowDelay >= 0))
         {
             SendMessageA(frame->m_hWnd, MSG_IDLE_UPDATE_UI, TRUE, 0);
             frame->SendToDescendants(MSG_IDLE_UPDATE_UI, TRUE, 0, true);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/WinApp.h"
+#include "bench/BenchSupport.h"
 #include "doc/DocManager.h"
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
@@ -28,31 +29,7 @@ namespace
 {
 constexpr int ROUNDS = 5;
 
-class CBenchApp : public CWinApp
-{
-public:
-    bool InitInstance() override { return true; }
-    int ShowMessageBox(const char* text, UINT, UINT) override
-    {
-        std::printf("message: %s\n", text);
-        return IDOK;
-    }
-};
-
 CBenchApp theBenchApp;
-
-double Now()
-{
-    static LARGE_INTEGER frequency = []
-    {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Dispatches until the queue is empty, as the message loop does before its idle pass.
 void PumpToIdle()
@@ -94,13 +71,13 @@ void WriteSample(const std::string& path)
 
 Timing QuillpadRound(CWinApp& app, const std::string& path)
 {
-    double start = Now();
+    double start = NowSeconds();
     CDocument* document = app.OpenDocumentByPath(path.c_str());
     PumpToIdle();
-    double opened = Now();
+    double opened = NowSeconds();
     if (document)
         document->SaveCurrent();
-    double saved = Now();
+    double saved = NowSeconds();
     if (document)
         document->CloseDocument();
     PumpToIdle();
@@ -110,7 +87,7 @@ Timing QuillpadRound(CWinApp& app, const std::string& path)
 // The same bytes straight into an edit control of the view's style and font, and back.
 Timing FloorRound(HWND parent, HFONT font, const std::string& path, const std::string& copy)
 {
-    double start = Now();
+    double start = NowSeconds();
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               0, nullptr);
     DWORD size = GetFileSize(file, nullptr);
@@ -132,7 +109,7 @@ Timing FloorRound(HWND parent, HFONT font, const std::string& path, const std::s
     SendMessageA(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(block), 0);
     LocalFree(old);
     PumpToIdle();
-    double opened = Now();
+    double opened = NowSeconds();
 
     HLOCAL text = reinterpret_cast<HLOCAL>(SendMessageA(edit, EM_GETHANDLE, 0, 0));
     const char* chars = static_cast<const char*>(LocalLock(text));
@@ -141,7 +118,7 @@ Timing FloorRound(HWND parent, HFONT font, const std::string& path, const std::s
     WriteFile(out, chars, static_cast<DWORD>(lstrlenA(chars)), &written, nullptr);
     CloseHandle(out);
     LocalUnlock(text);
-    double saved = Now();
+    double saved = NowSeconds();
     DestroyWindow(edit);
     PumpToIdle();
     return {opened - start, saved - opened};

@@ -19,6 +19,7 @@
 
 #include "Driver.h"
 #include "app/WinApp.h"
+#include "bench/BenchSupport.h"
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
 #include "doc/QuillpadDoc.h"
@@ -45,31 +46,7 @@ constexpr DWORD REPLACE_ALL_TIMEOUT_MS = 5 * 60 * 1000;
 constexpr UINT NOTEPAD_FIND = 0x120;
 constexpr UINT NOTEPAD_REPLACE = 0x122;
 
-class CBenchApp : public CWinApp
-{
-public:
-    bool InitInstance() override { return true; }
-    int ShowMessageBox(const char* text, UINT, UINT) override
-    {
-        std::printf("message: %s\n", text);
-        return IDOK;
-    }
-};
-
 CBenchApp theBenchApp;
-
-double NowMs()
-{
-    static LARGE_INTEGER frequency = []
-    {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double Median(std::vector<double> values)
 {
@@ -155,7 +132,7 @@ struct InProcessFigures
 // The plain loop without the filter: every candidate goes to the comparison.
 double EveryCandidateSearch(CEditView* view)
 {
-    double start = NowMs();
+    double start = 1000.0 * NowSeconds();
     TextAccess access(view);
     const char* text = access.Text();
     size_t length = strlen(text), m = strlen(ABSENT);
@@ -166,7 +143,7 @@ double EveryCandidateSearch(CEditView* view)
         if (CompareAsUser(candidate.c_str(), ABSENT, false) == 0)
             break;
     }
-    return NowMs() - start;
+    return 1000.0 * NowSeconds() - start;
 }
 
 CEditView* OpenView(CWinApp& app, const std::string& path)
@@ -191,22 +168,22 @@ InProcessFigures MeasureInProcess(CWinApp& app, const std::string& path,
     if (!view)
         return figures;
     view->SetSelection(0, 0);
-    double start = NowMs();
+    double start = 1000.0 * NowSeconds();
     view->OnFindRequest(ABSENT, true, false);
-    figures.view.findFirst = NowMs() - start;
+    figures.view.findFirst = 1000.0 * NowSeconds() - start;
     std::vector<double> again;
     for (int round = 0; round < AGAIN_ROUNDS; ++round)
     {
-        start = NowMs();
+        start = 1000.0 * NowSeconds();
         view->OnFindRequest(ABSENT, true, false);
-        again.push_back(NowMs() - start);
+        again.push_back(1000.0 * NowSeconds() - start);
     }
     figures.view.findAgain = Median(again);
     figures.everyCandidate = EveryCandidateSearch(view);
 
-    start = NowMs();
+    start = 1000.0 * NowSeconds();
     view->OnReplaceAllRequest(NEEDLE, REPLACEMENT, false);
-    figures.view.replaceAll = NowMs() - start;
+    figures.view.replaceAll = 1000.0 * NowSeconds() - start;
     figures.view.replaced = Count(TextOf(view->m_hWnd), REPLACEMENT);
     view->GetDocument()->SetModified(false);
     view->GetDocument()->CloseDocument();
@@ -217,9 +194,9 @@ InProcessFigures MeasureInProcess(CWinApp& app, const std::string& path,
     loopView->SetSelection(0, 0);
     loopView->OnFindRequest(NEEDLE, true, false);
     FindReplaceState().strReplace = REPLACEMENT;
-    start = NowMs();
+    start = 1000.0 * NowSeconds();
     loopView->ReplaceAllByLoop();
-    figures.loopPerMatch = (NowMs() - start) / LOOP_MATCHES;
+    figures.loopPerMatch = (1000.0 * NowSeconds() - start) / LOOP_MATCHES;
     loopView->GetDocument()->SetModified(false);
     loopView->GetDocument()->CloseDocument();
     return figures;
@@ -260,16 +237,16 @@ void SetBox(HWND dialog, int id, const char* text)
 // or for notepad when its "could not be found" box is up.
 double FindNextWithoutMatch(e2e::QuillpadDriver& app, const Program& program, HWND dialog)
 {
-    double start = NowMs();
+    double start = 1000.0 * NowSeconds();
     app.clickButton(dialog, IDOK);
     if (!program.answersNoMatchWithABox)
     {
         app.sync();
-        return NowMs() - start;
+        return 1000.0 * NowSeconds() - start;
     }
     HWND box = nullptr;
     app.waitUntil("the no-match box", [&] { return (box = OtherDialog(app, dialog)) != nullptr; });
-    double elapsed = NowMs() - start;
+    double elapsed = 1000.0 * NowSeconds() - start;
     app.pressButton(box, IDOK);
     return elapsed;
 }
@@ -288,7 +265,7 @@ std::string WaitUntilIdle(e2e::QuillpadDriver& app, double start)
         {
             if (!app.running())
                 return "ended (crashed) before answering again";
-            if (NowMs() - start > REPLACE_ALL_TIMEOUT_MS)
+            if (1000.0 * NowSeconds() - start > REPLACE_ALL_TIMEOUT_MS)
                 return "still busy when the benchmark stopped waiting";
         }
     }
@@ -314,10 +291,10 @@ Figures MeasureDriven(const Program& program, const std::string& path)
     dialog = app.waitForDialog();
     SetBox(dialog, edt1, NEEDLE);
     SetBox(dialog, edt2, REPLACEMENT);
-    double start = NowMs();
+    double start = 1000.0 * NowSeconds();
     app.clickButton(dialog, psh2);
     figures.note = WaitUntilIdle(app, start);
-    figures.replaceAll = NowMs() - start;
+    figures.replaceAll = 1000.0 * NowSeconds() - start;
     if (figures.note.empty())
         figures.replaced = Count(e2e::windowText(EditOf(app)), REPLACEMENT);
     app.kill();

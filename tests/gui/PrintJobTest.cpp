@@ -27,7 +27,7 @@ constexpr int PAGES_CHOICE = 0x422;
 constexpr int FROM_PAGE_BOX = 0x480;
 constexpr int TO_PAGE_BOX = 0x481;
 constexpr int FILE_NAME_BOX = 0x47C;
-// Lines of the printer's default font on one page of the default printer.
+
 std::string Lines(int count)
 {
     std::string text;

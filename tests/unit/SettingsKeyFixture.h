@@ -62,24 +62,21 @@ protected:
 
     static std::vector<std::string> SubkeyNames(const std::string& path)
     {
-        std::vector<std::string> names;
-        RegistryKey key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) !=
-            ERROR_SUCCESS)
-            return names;
-        char name[256];
-        for (DWORD i = 0;; ++i)
-        {
-            DWORD size = sizeof(name);
-            if (RegEnumKeyExA(key.Get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
-                break;
-            names.push_back(name);
-        }
-        return names;
+        return Names(
+            path, [](HKEY key, DWORD i, char* name, DWORD* size)
+            { return RegEnumKeyExA(key, i, name, size, nullptr, nullptr, nullptr, nullptr); });
     }
 
     static std::vector<std::string> ValueNames(const std::string& path)
+    {
+        return Names(
+            path, [](HKEY key, DWORD i, char* name, DWORD* size)
+            { return RegEnumValueA(key, i, name, size, nullptr, nullptr, nullptr, nullptr); });
+    }
+
+    // The names an enumeration of the key at path gives, in order.
+    template <class Enumerate>
+    static std::vector<std::string> Names(const std::string& path, Enumerate enumerate)
     {
         std::vector<std::string> names;
         RegistryKey key;
@@ -90,8 +87,7 @@ protected:
         for (DWORD i = 0;; ++i)
         {
             DWORD size = sizeof(name);
-            if (RegEnumValueA(key.Get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
+            if (enumerate(key.Get(), i, name, &size) != ERROR_SUCCESS)
                 break;
             names.push_back(name);
         }
