@@ -42,33 +42,12 @@ int postScriptPages(const std::string& path)
     return pages;
 }
 
-// cups-pdf's output folder for this user: the Out setting, ${HOME} taken from
-// the user's passwd entry as cups-pdf does.
+// cups-pdf's output folder of the test run's scheduler (scripts/printing.sh).
 std::string pdfFolder()
 {
-    std::string out = "${HOME}/PDF";
-    std::istringstream conf(readFile("Z:\\etc\\cups\\cups-pdf.conf"));
-    for (std::string line; std::getline(conf, line);)
-        if (line.rfind("Out ", 0) == 0)
-            out = line.substr(4);
-    char user[256] = "";
-    DWORD size = sizeof(user);
-    GetUserNameA(user, &size);
-    std::istringstream passwd(readFile("Z:\\etc\\passwd"));
-    std::string home;
-    for (std::string line; std::getline(passwd, line);)
-    {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, ':');)
-            fields.push_back(field);
-        if (fields.size() > 5 && fields[0] == user)
-            home = fields[5];
-    }
-    const size_t at = out.find("${HOME}");
-    if (at != std::string::npos)
-        out.replace(at, 7, home);
-    return toWindowsPath(out);
+    char folder[MAX_PATH] = "";
+    GetEnvironmentVariableA("QUILLPAD_PDF_FOLDER", folder, sizeof(folder));
+    return toWindowsPath(folder);
 }
 
 std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix)

@@ -35,7 +35,7 @@ constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
 // Set only for the run in which CUPS cannot be reached.
 bool CupsOutOfReach()
 {
-    return GetEnvironmentVariableA("CUPS_SERVER", nullptr, 0) > 0;
+    return GetEnvironmentVariableA("QUILLPAD_CUPS_OUT_OF_REACH", nullptr, 0) > 0;
 }
 
 std::string DefaultPrinter()
@@ -181,7 +181,7 @@ protected:
         if (PrinterInstalled())
         {
             if (CupsOutOfReach())
-                FAIL() << "CUPS_SERVER is set, yet a printer is still listed";
+                FAIL() << "CUPS is out of reach, yet a printer is still listed";
             GTEST_SKIP() << "a printer is installed; ctest runs this case again as "
                             "PrintSetupWithoutPrinter, with CUPS out of reach";
         }
