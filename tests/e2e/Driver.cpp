@@ -485,6 +485,28 @@ std::string QuillpadDriver::describe() const
     return "Quillpad (pid " + std::to_string(processId()) + ")";
 }
 
+// What the user would see when a wait fails: each visible window with its
+// caption, and the text of a message box.
+std::string QuillpadDriver::describeShownWindows()
+{
+    std::string shown;
+    const DWORD pid = processId();
+    forEachTopLevelWindow(
+        [&](HWND window)
+        {
+            if (processOf(window) != pid || !IsWindowVisible(window))
+                return;
+            char caption[256] = "", text[512] = "";
+            GetWindowTextA(window, caption, sizeof caption);
+            if (HWND message = GetDlgItem(window, kMessageBoxTextId))
+                GetWindowTextA(message, text, sizeof text); // sends nothing to a hung program
+            shown += (shown.empty() ? "" : ", ") + className(window) + " \"" + caption + "\"";
+            if (*text)
+                shown += std::string(" saying \"") + text + "\"";
+        });
+    return shown.empty() ? "no window" : shown;
+}
+
 DWORD QuillpadDriver::waitForExit(DWORD timeout)
 {
     if (!process().wait(timeout))
@@ -513,7 +535,8 @@ HWND QuillpadDriver::waitFor(const std::string& what, DWORD timeout,
                               std::to_string(process().exitCode()) + ") while waiting for " + what);
         if (GetTickCount() - start > timeout)
             throw DriverError("timed out after " + std::to_string(timeout) + " ms waiting for " +
-                              what + " in " + describe());
+                              what + " in " + describe() + ", which shows " +
+                              describeShownWindows());
         Sleep(kPollInterval);
     }
 }

@@ -229,6 +229,7 @@ private:
     std::vector<HWND> visibleTopLevel(const char* windowClass);
     StdIcon iconOf(HWND iconControl);
     std::string describe() const;
+    std::string describeShownWindows();
     HWND waitFor(const std::string& what, DWORD timeout, const std::function<HWND()>& find);
 
     std::string m_exePath;
