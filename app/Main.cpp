@@ -1,7 +1,7 @@
 #include "app/Quillpad.h"
 
 // The one application object of the process, built before WinMain runs.
-CQuillpadApp theApp;
+CQuillpadApp g_quillpadApp;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE prev, LPSTR cmdLine, int cmdShow)
 {
