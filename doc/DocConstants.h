@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-constexpr int PATH_BUFFER = MAX_PATH;        // 260, with the terminating zero
-constexpr int PATH_MAX_CHARS = MAX_PATH - 1; // 259
+#include "file/FileConstants.h"
+
 constexpr int TITLE_BUFFER = 256;
 constexpr int FILE_TITLE_BUFFER = 64;
 constexpr UINT TEMPLATE_RESOURCE_MAX = 0x7FFF;

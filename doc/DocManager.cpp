@@ -8,7 +8,7 @@
 #include "doc/Document.h"
 #include "doc/FileDialog.h"
 #include "doc/NewTypeDlg.h"
-#include "doc/PathRules.h"
+#include "file/PathRules.h"
 #include "res/Resource.h"
 #include "text/View.h"
 #include "ui/FrameWnd.h"

@@ -4,7 +4,7 @@
 #include "app/WinApp.h"
 #include "doc/DocConstants.h"
 #include "doc/Document.h"
-#include "doc/PathRules.h"
+#include "file/PathRules.h"
 #include "ui/FrameWnd.h"
 
 DEFINE_CLASS_INFO(CDocTemplate, CCmdTarget)

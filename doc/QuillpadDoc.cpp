@@ -1,6 +1,6 @@
 #include "doc/QuillpadDoc.h"
 
-#include "text/Archive.h"
+#include "file/Archive.h"
 #include "text/EditView.h"
 
 DEFINE_CREATABLE_CLASS(CQuillpadDoc, CDocument)

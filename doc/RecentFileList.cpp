@@ -2,7 +2,7 @@
 
 #include "app/WinApp.h"
 #include "doc/DocConstants.h"
-#include "doc/PathRules.h"
+#include "file/PathRules.h"
 #include "ui/CmdUI.h"
 #include "ui/Commands.h"
 

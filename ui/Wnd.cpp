@@ -1,7 +1,7 @@
 #include "ui/Wnd.h"
 
 #include "app/WinApp.h"
-#include "doc/Exception.h"
+#include "ui/Exception.h"
 #include "ui/CmdUI.h"
 #include "ui/FrameWnd.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/WaitCursorScope.h"
-#include "doc/Exception.h"
+#include "ui/Exception.h"
 #include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
 #include "tests/support/TestApp.h"

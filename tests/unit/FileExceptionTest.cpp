@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "doc/ArchiveException.h"
-#include "doc/FileException.h"
+#include "file/ArchiveException.h"
+#include "file/FileException.h"
 #include "doc/QuillpadDoc.h"
 #include "res/Resource.h"
 #include "tests/support/TestApp.h"

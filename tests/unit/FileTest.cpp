@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "doc/FileException.h"
+#include "file/FileException.h"
 #include "tests/support/TextFiles.h"
 #include "tests/unit/RaisedError.h"
-#include "text/Archive.h"
-#include "text/File.h"
+#include "file/Archive.h"
+#include "file/File.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "doc/MirrorFile.h"
+#include "file/MirrorFile.h"
 #include "tests/support/SmallVolume.h"
 #include "tests/support/TextFiles.h"
 #include "tests/unit/RaisedError.h"

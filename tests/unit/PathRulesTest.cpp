@@ -5,7 +5,7 @@
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
-#include "doc/PathRules.h"
+#include "file/PathRules.h"
 #include "doc/QuillpadDoc.h"
 #include "res/Resource.h"
 #include "text/QuillpadView.h"

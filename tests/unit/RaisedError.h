@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "doc/FileException.h"
+#include "file/FileException.h"
 
 struct RaisedError
 {

@@ -2,7 +2,7 @@
 
 #include "tests/unit/SettingsKeyFixture.h"
 
-#include "doc/PathRules.h"
+#include "file/PathRules.h"
 #include "doc/RecentFileList.h"
 #include "ui/CmdUI.h"
 #include "ui/Commands.h"

@@ -10,7 +10,7 @@
 #include "doc/QuillpadDoc.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TextFiles.h"
-#include "text/File.h"
+#include "file/File.h"
 #include "text/QuillpadView.h"
 #include "ui/UiConstants.h"
 

@@ -1,7 +1,7 @@
-#include "text/File.h"
+#include "file/File.h"
 
-#include "doc/FileException.h"
-#include "doc/PathRules.h"
+#include "file/FileException.h"
+#include "file/PathRules.h"
 
 DEFINE_CLASS_INFO(CFile, CObject)
 

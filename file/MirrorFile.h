@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/File.h"
+#include "file/File.h"
 
 // The file a document saves through. Over an existing file it writes a
 // temporary file beside the target, which takes the target's place in one

@@ -1,7 +1,7 @@
-#include "doc/PathRules.h"
+#include "file/PathRules.h"
 
 #include "app/Platform.h"
-#include "doc/DocConstants.h"
+#include "file/FileConstants.h"
 
 #include <commdlg.h>
 #include <shlobj.h>

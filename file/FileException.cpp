@@ -1,4 +1,4 @@
-#include "doc/FileException.h"
+#include "file/FileException.h"
 
 #include "app/MessageFormat.h"
 #include "res/Resource.h"

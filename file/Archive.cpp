@@ -1,8 +1,8 @@
-#include "text/Archive.h"
+#include "file/Archive.h"
 
-#include "doc/ArchiveException.h"
-#include "doc/Exception.h"
-#include "text/File.h"
+#include "file/ArchiveException.h"
+#include "ui/Exception.h"
+#include "file/File.h"
 
 #include <algorithm>
 #include <cstring>

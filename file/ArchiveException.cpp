@@ -1,6 +1,6 @@
-#include "doc/ArchiveException.h"
+#include "file/ArchiveException.h"
 
-#include "doc/FileException.h"
+#include "file/FileException.h"
 #include "res/Resource.h"
 
 DEFINE_CLASS_INFO(CArchiveException, CException)

@@ -1,4 +1,4 @@
-#include "doc/Exception.h"
+#include "ui/Exception.h"
 
 #include "app/WinApp.h"
 #include "res/Resource.h"

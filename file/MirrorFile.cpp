@@ -1,7 +1,7 @@
-#include "doc/MirrorFile.h"
+#include "file/MirrorFile.h"
 
-#include "doc/FileException.h"
-#include "doc/PathRules.h"
+#include "file/FileException.h"
+#include "file/PathRules.h"
 
 #include <vector>
 

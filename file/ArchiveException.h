@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "doc/Exception.h"
+#include "ui/Exception.h"
 
 // A failure of the archive layer: what went wrong and the file involved.
 class CArchiveException : public CException
