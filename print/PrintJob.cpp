@@ -9,6 +9,7 @@
 #include "print/DC.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
+#include "print/PrinterBlocks.h"
 #include "print/PrintingDialog.h"
 #include "res/Resource.h"
 #include "text/View.h"
@@ -77,8 +78,7 @@ bool CPrintJob::TakeShellPrinter()
     CCommandLineInfo* request = CWinApp::Current()->m_pShellRequest;
     if (!request || request->m_nStartupCommand != StartupCommand::StartPrintTo)
         return true;
-    HDC dc = CreateDCA(request->m_strDriver.c_str(), request->m_strPrinter.c_str(),
-                       request->m_strPort.c_str(), nullptr);
+    HDC dc = CreatePrintToContext(*request);
     m_info.SetPrinterDC(dc);
     return dc != nullptr;
 }

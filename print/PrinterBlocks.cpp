@@ -30,6 +30,21 @@ const DEVMODEA* WholeDeviceMode(const CGlobalBlockLock& lock)
         return nullptr;
     return SIZE_T{mode->dmSize} + mode->dmDriverExtra <= lock.Size() ? mode : nullptr;
 }
+
+// No real printer, driver or port has a longer name, and the platform's context
+// maker overflows on such names: they never reach it.
+bool NameFits(const std::string& name)
+{
+    return name.size() <= MAX_PRINTER_NAME_LENGTH;
+}
+
+HDC CreatePrinterContext(const std::string& driver, const std::string& device,
+                         const std::string& port, const DEVMODEA* mode)
+{
+    if (!NameFits(driver) || !NameFits(device) || !NameFits(port))
+        return nullptr;
+    return CreateDCA(driver.c_str(), device.c_str(), port.c_str(), mode);
+}
 } // namespace
 
 std::optional<DeviceNames> ReadDeviceNames(HGLOBAL devNames)
@@ -55,14 +70,13 @@ HDC CreateDeviceContextFromHandles(HGLOBAL devNames, HGLOBAL devMode)
     if (!names)
         return nullptr;
     CGlobalBlockLock mode(devMode);
-    return CreateDCA(names->driver.c_str(), names->device.c_str(), names->port.c_str(),
-                     WholeDeviceMode(mode));
+    return CreatePrinterContext(names->driver, names->device, names->port, WholeDeviceMode(mode));
 }
 
 HDC CreatePrintToContext(const CCommandLineInfo& request)
 {
-    return CreateDCA(request.m_strDriver.c_str(), request.m_strPrinter.c_str(),
-                     request.m_strPort.c_str(), nullptr);
+    return CreatePrinterContext(request.m_strDriver, request.m_strPrinter, request.m_strPort,
+                                nullptr);
 }
 
 void FreeGlobalBlock(HGLOBAL block)

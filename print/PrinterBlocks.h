@@ -9,6 +9,10 @@
 
 class CCommandLineInfo;
 
+// The longest printer, driver or port name the platform knows: longer ones are
+// refused without asking it.
+constexpr size_t MAX_PRINTER_NAME_LENGTH = MAX_PATH - 1;
+
 struct DeviceNames
 {
     std::string driver;
@@ -22,11 +26,13 @@ struct DeviceNames
 std::optional<DeviceNames> ReadDeviceNames(HGLOBAL devNames);
 
 // A context for the printer the names block names, with the device mode if one is
-// given (and whole); null when there are no usable names or the platform refuses.
+// given (and whole); null when there are no usable names (none, or one too long)
+// or the platform refuses.
 HDC CreateDeviceContextFromHandles(HGLOBAL devNames, HGLOBAL devMode);
 
 // A context for the printer a print-to request names (printer, driver, port), with
-// the driver's default settings; null when the platform has no such printer.
+// the driver's default settings; null when a name is too long or the platform has
+// no such printer.
 HDC CreatePrintToContext(const CCommandLineInfo& request);
 
 // Frees a block of a printer selection, dropping every lock left on it first.

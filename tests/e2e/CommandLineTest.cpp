@@ -102,6 +102,27 @@ TEST_F(CommandLineTest, AFileThatCannotBeOpenedIsReportedAndTheProgramEnds)
     app.waitForExit();
 }
 
+// Names longer than any printer, driver or port can have never reach the platform,
+// which overflows on them; no printer is needed to see the refusal.
+TEST_F(CommandLineTest, PrintToWithANameLongerThanAnyPrinterHasSaysSoAndEnds)
+{
+    const std::string file = folder.create("A.txt");
+    const std::string name(500, 'P');
+    const std::vector<std::vector<std::string>> starts = {
+        {"/pt", file, "prn", name, "port"},
+        {"/pt", file, name, "wineps.drv", "port"},
+        {"/pt", file, "prn", "wineps.drv", std::string(1000, 'P')},
+    };
+    for (const std::vector<std::string>& args : starts)
+    {
+        app.launch(args, folder.path());
+        const DialogInfo box = app.waitForMessageBox();
+        EXPECT_EQ("Could not start print job.", box.text);
+        app.pressButton(box.hwnd, IDOK);
+        EXPECT_EQ(0u, app.waitForExit());
+    }
+}
+
 // Without a printer a print start shows the platform's notice and waits; with
 // one, its job takes turns with the other processes that print.
 class PrintStartTest : public CommandLineTest, public ::testing::WithParamInterface<ArgumentsCase>

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CommandLineInfo.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
 #include "print/PrinterBlocks.h"
@@ -212,6 +213,30 @@ TEST(PrinterContextTest, NoContextWithoutUsableNames)
     CPrintDialog dialog(true, PRINT_SETUP_DIALOG_FLAGS);
     EXPECT_EQ(nullptr, dialog.MakePrinterDC());
     EXPECT_EQ(nullptr, dialog.m_pd.hDC);
+}
+
+// The platform's context maker overflows on such names (hangs, crashes or ends
+// the process): they must never reach it, whichever route they come by.
+TEST(PrinterContextTest, NamesLongerThanAnyPrinterHasGiveNoContext)
+{
+    for (size_t length : {MAX_PRINTER_NAME_LENGTH + 1, size_t{330}, size_t{500}, size_t{1000}})
+    {
+        const std::string name(length, 'P');
+        const DeviceNames cases[] = {
+            {"drv", "prn", name}, {"drv", name, "port"}, {name, "prn", "port"}};
+        for (const DeviceNames& names : cases)
+        {
+            HGLOBAL block = MakeDeviceNamesBlock(names);
+            EXPECT_EQ(nullptr, CreateDeviceContextFromHandles(block, nullptr)) << length;
+            FreeGlobalBlock(block);
+
+            CCommandLineInfo request;
+            request.m_strDriver = names.driver;
+            request.m_strPrinter = names.device;
+            request.m_strPort = names.port;
+            EXPECT_EQ(nullptr, CreatePrintToContext(request)) << length;
+        }
+    }
 }
 
 namespace
