@@ -27,6 +27,8 @@ constexpr size_t TRACE_BUFFER = 1024;
 constexpr UINT_PTR DDE_ACK_POSITIVE = 0x8000;
 constexpr UINT DROP_COUNT_QUERY = 0xFFFFFFFF;
 constexpr int SHOW_DEFAULT = -1;
+// How long a client may take to take the answer to its initiate.
+constexpr UINT DDE_ACK_TIMEOUT_MS = 1000;
 
 constexpr const char* KEY_DEFAULT_ICON = "\\DefaultIcon";
 constexpr const char* KEY_SHELL = "\\shell\\";
@@ -348,19 +350,21 @@ bool Contains(const std::vector<CDocument*>& documents, const CDocument* documen
 bool PrintForShell(CWinApp& app, CCommandLineInfo& request)
 {
     std::vector<CDocument*> before = OpenDocuments(app);
-    CDocument* document = app.OpenDocumentByPath(request.m_strFile.c_str());
-    if (!document)
-        return false;
     HWND main = app.m_pMainWnd->m_hWnd;
-    app.m_pShellRequest = &request;
-    SendMessageA(main, WM_COMMAND, CMD_FILE_PRINT_DIRECT, 0);
-    app.m_pShellRequest = nullptr;
-    // The print loop pumps messages: the user may have closed it meanwhile.
-    if (!Contains(before, document) && Contains(OpenDocuments(app), document))
-        document->CloseDocument();
+    CDocument* document = app.OpenDocumentByPath(request.m_strFile.c_str());
+    if (document)
+    {
+        app.m_pShellRequest = &request;
+        SendMessageA(main, WM_COMMAND, CMD_FILE_PRINT_DIRECT, 0);
+        app.m_pShellRequest = nullptr;
+        // The print loop pumps messages: the user may have closed it meanwhile.
+        if (!Contains(before, document) && Contains(OpenDocuments(app), document))
+            document->CloseDocument();
+    }
+    // A program started only for the shell ends once its work is done or failed.
     if (!UserInControl())
         SendMessageA(main, WM_CLOSE, 0, 0);
-    return true;
+    return document != nullptr;
 }
 
 // ---- DDE ----
@@ -478,9 +482,11 @@ LRESULT HandleDdeInitiate(CFrameWnd* frame, WPARAM wParam, LPARAM lParam)
         return 0;
     AddAtomReference(app->m_atomAppName);
     AddAtomReference(app->m_atomTopic);
-    SendMessageA(reinterpret_cast<HWND>(wParam), WM_DDE_ACK,
-                 reinterpret_cast<WPARAM>(frame->m_hWnd),
-                 MAKELPARAM(app->m_atomAppName, app->m_atomTopic));
+    // A client that stops answering must not freeze the program.
+    SendMessageTimeoutA(reinterpret_cast<HWND>(wParam), WM_DDE_ACK,
+                        reinterpret_cast<WPARAM>(frame->m_hWnd),
+                        MAKELPARAM(app->m_atomAppName, app->m_atomTopic), SMTO_ABORTIFHUNG,
+                        DDE_ACK_TIMEOUT_MS, nullptr);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Quillpad as the shell sees it: a DDE server on the topic "system" for the
 // type it registered, and a window that takes dropped files.
 
+#include "DdeClient.h"
 #include "E2eFixture.h"
 
 #include <dde.h>
@@ -8,138 +9,13 @@
 #include <shlobj.h>
 
 #include <fstream>
-#include <functional>
-#include <optional>
 
 namespace e2e
 {
 namespace
 {
 
-constexpr const char* kServiceName = "Quillpad";
-constexpr const char* kShellTopic = "System"; // the shell's spelling
 constexpr const char* kOpenDdeKey = "Text\\shell\\open\\ddeexec";
-constexpr UINT_PTR kDdeAckPositive = 0x8000;
-constexpr DWORD kPumpSlice = 50;
-
-// Pumps this thread's queue until the condition holds; throws after the timeout.
-void pumpUntil(const std::string& what, const std::function<bool()>& condition)
-{
-    const DWORD started = GetTickCount();
-    while (!condition())
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        if (condition())
-            return;
-        if (GetTickCount() - started > kDefaultTimeout)
-            throw DriverError("timed out waiting for " + what);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, kPumpSlice, QS_ALLINPUT);
-    }
-}
-
-// A DDE client that talks the way the shell does: initiate, execute, terminate.
-class DdeClient
-{
-public:
-    DdeClient()
-    {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = windowProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "QuillpadTestDdeClient";
-        RegisterClassA(&windowClass);
-        m_window = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                   nullptr, windowClass.hInstance, nullptr);
-        SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~DdeClient()
-    {
-        if (m_server &&
-            PostMessageA(m_server, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(m_window), 0))
-        {
-            try
-            {
-                pumpUntil("DDE terminate", [&] { return m_terminated; });
-            }
-            catch (const DriverError&)
-            {
-            }
-        }
-        DestroyWindow(m_window);
-    }
-    DdeClient(const DdeClient&) = delete;
-    DdeClient& operator=(const DdeClient&) = delete;
-
-    // Asks server for a conversation on the shell's service and topic.
-    bool connect(HWND server)
-    {
-        ATOM service = GlobalAddAtomA(kServiceName);
-        ATOM topic = GlobalAddAtomA(kShellTopic);
-        SendMessageA(server, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(m_window),
-                     MAKELPARAM(service, topic));
-        GlobalDeleteAtom(service);
-        GlobalDeleteAtom(topic);
-        return m_server == server;
-    }
-
-    // Sends one command; answers whether the server acknowledged it positively.
-    bool execute(const std::string& command)
-    {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, command.size() + 1);
-        memcpy(GlobalLock(block), command.c_str(), command.size() + 1);
-        GlobalUnlock(block);
-        m_ackStatus.reset();
-        if (!PostMessageA(m_server, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(m_window),
-                          PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<UINT_PTR>(block))))
-        {
-            GlobalFree(block);
-            throw DriverError("cannot post WM_DDE_EXECUTE");
-        }
-        pumpUntil("DDE acknowledgement of " + command, [&] { return m_ackStatus.has_value(); });
-        GlobalFree(block);
-        return (*m_ackStatus & kDdeAckPositive) != 0;
-    }
-
-private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        auto* client = reinterpret_cast<DdeClient*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (client && client->receive(message, wParam, lParam))
-            return 0;
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-
-    bool receive(UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_DDE_TERMINATE)
-        {
-            m_terminated = true;
-            return true;
-        }
-        if (message != WM_DDE_ACK)
-            return false;
-        if (!m_server)
-        { // the answer to the initiate carries atoms that are ours to delete
-            m_server = reinterpret_cast<HWND>(wParam);
-            GlobalDeleteAtom(LOWORD(lParam));
-            GlobalDeleteAtom(HIWORD(lParam));
-            return true;
-        }
-        UINT_PTR status = 0;
-        UINT_PTR block = 0;
-        UnpackDDElParam(WM_DDE_ACK, lParam, &status, &block);
-        FreeDDElParam(WM_DDE_ACK, lParam);
-        m_ackStatus = status;
-        return true;
-    }
-
-    HWND m_window = nullptr;
-    HWND m_server = nullptr;
-    std::optional<UINT_PTR> m_ackStatus;
-    bool m_terminated = false;
-};
 
 // A drop the way the shell hands one over: a DROPFILES block with ANSI names
 // in the memory of the program that receives it.
@@ -301,6 +177,93 @@ TEST_F(ShellTest, MalformedCommandsAreAcknowledgedAndChangeNothing)
     EXPECT_TRUE(app.dialogs().empty());
     ASSERT_EQ(app.documentWindows().size(), 1u);
     EXPECT_EQ(activeDocumentTitle(), "Text1");
+}
+
+TEST_F(ShellTest, APrintToWithANameLongerThanAnyPrinterHasIsRefusedAndTheProgramGoesOn)
+{
+    app.start();
+    const std::string path = makeFile("long.txt");
+    DdeClient client;
+    ASSERT_TRUE(client.connect(app.mainWindow()));
+
+    EXPECT_TRUE(client.execute("[printto(\"" + path + "\",\"prn\",\"" + std::string(400, 'P') +
+                               "\",\"port\")]"));
+    const DialogInfo box = app.waitForMessageBox();
+    EXPECT_EQ("Could not start print job.", box.text);
+    app.pressButton(box.hwnd, IDOK);
+    app.sync();
+
+    ASSERT_TRUE(app.running());
+    ASSERT_EQ(app.documentWindows().size(), 1u) << "the document opened for printing is closed";
+    EXPECT_EQ(activeDocumentTitle(), "Text1");
+}
+
+// Posts an initiate from a window whose thread then stops taking messages.
+class SleepingDdeClient
+{
+public:
+    explicit SleepingDdeClient(HWND server) : m_server(server)
+    {
+        m_wake = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_posted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = CreateThread(nullptr, 0, run, this, 0, nullptr);
+        WaitForSingleObject(m_posted, kDefaultTimeout);
+    }
+    ~SleepingDdeClient()
+    {
+        SetEvent(m_wake);
+        WaitForSingleObject(m_thread, kDefaultTimeout);
+        CloseHandle(m_thread);
+        CloseHandle(m_posted);
+        CloseHandle(m_wake);
+    }
+    SleepingDdeClient(const SleepingDdeClient&) = delete;
+    SleepingDdeClient& operator=(const SleepingDdeClient&) = delete;
+
+private:
+    static DWORD WINAPI run(void* parameter)
+    {
+        auto* self = static_cast<SleepingDdeClient*>(parameter);
+        HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      nullptr, nullptr);
+        PostMessageA(self->m_server, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(window),
+                     MAKELPARAM(GlobalAddAtomA("Quillpad"), GlobalAddAtomA("System")));
+        SetEvent(self->m_posted);
+        WaitForSingleObject(self->m_wake, INFINITE);
+        DestroyWindow(window);
+        return 0;
+    }
+
+    HWND m_server;
+    HANDLE m_wake = nullptr;
+    HANDLE m_posted = nullptr;
+    HANDLE m_thread = nullptr;
+};
+
+TEST_F(ShellTest, AClientThatStopsAnsweringDoesNotFreezeTheProgram)
+{
+    app.start();
+    SleepingDdeClient sleeper(app.mainWindow());
+
+    app.sync(); // throws when the program no longer takes messages
+    app.command(CMD_FILE_NEW);
+    app.sync();
+    EXPECT_EQ(app.documentWindows().size(), 2u);
+}
+
+TEST_F(ShellTest, StartedForTheShellItEndsWhenItsPrintCommandFails)
+{
+    app.launch({"-dde"});
+    const HWND main = app.waitForMainWindow(false);
+    DdeClient client;
+    ASSERT_TRUE(client.connect(main));
+
+    EXPECT_TRUE(client.execute("[print(\"" + folderPath("missing.txt") + "\")]"));
+    const DialogInfo box = app.waitForMessageBox();
+    EXPECT_NE(box.text.find("missing.txt"), std::string::npos) << box.text;
+    app.pressButton(box.hwnd, IDOK);
+
+    EXPECT_EQ(0u, app.waitForExit());
 }
 
 TEST_F(ShellTest, DroppingThreeFilesOpensAllAndTheLastIsActive)
