@@ -95,6 +95,13 @@ LRESULT WrapWindowProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM
         return CWinApp::Current()->HandleWindowProcException(CMemoryException::Instance(),
                                                              State().current);
     }
+    catch (...)
+    {
+        // Any other exception would unwind through the platform's dispatcher
+        // and end the program: it is reported as one without a text of its own.
+        CException unexpected(false);
+        return CWinApp::Current()->HandleWindowProcException(&unexpected, State().current);
+    }
 }
 
 HWND FindDescendant(HWND parent, UINT id)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/AboutDlg.h"
 #include "app/WaitCursorScope.h"
 #include "ui/Exception.h"
@@ -13,6 +16,9 @@ namespace
 constexpr UINT ID_THROW_SIMPLE = 0x7001;
 constexpr UINT ID_THROW_USER = 0x7002;
 constexpr UINT ID_THROW_TEXTLESS = 0x7003;
+constexpr UINT ID_THROW_LENGTH_ERROR = 0x7004;
+constexpr UINT ID_THROW_OUT_OF_RANGE = 0x7005;
+constexpr UINT ID_THROW_INT = 0x7006;
 constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
 constexpr int MESSAGE_BOX_ICON_ID = 0x440;
 
@@ -27,6 +33,9 @@ public:
     void ThrowSimple() { throw static_cast<CException*>(CNotSupportedException::Instance()); }
     void ThrowUser() { ThrowUserException(); }
     void ThrowTextless() { throw new CException; }
+    void ThrowLengthError() { std::string().reserve(std::string::npos); }
+    void ThrowOutOfRange() { static_cast<void>(std::vector<int>().at(1)); }
+    void ThrowInt() { throw 1; }
     LRESULT CountIdle(WPARAM wParam, LPARAM lParam)
     {
         ++m_nIdleUpdates;
@@ -38,6 +47,9 @@ DEFINE_DISPATCH_TABLE(CThrowingFrame, CFrameWnd,
                       OnCommand<&CThrowingFrame::ThrowSimple>(ID_THROW_SIMPLE),
                       OnCommand<&CThrowingFrame::ThrowUser>(ID_THROW_USER),
                       OnCommand<&CThrowingFrame::ThrowTextless>(ID_THROW_TEXTLESS),
+                      OnCommand<&CThrowingFrame::ThrowLengthError>(ID_THROW_LENGTH_ERROR),
+                      OnCommand<&CThrowingFrame::ThrowOutOfRange>(ID_THROW_OUT_OF_RANGE),
+                      OnCommand<&CThrowingFrame::ThrowInt>(ID_THROW_INT),
                       OnMessage<&CThrowingFrame::CountIdle>(MSG_IDLE_UPDATE_UI))
 
 // A window that cannot be created.
@@ -87,6 +99,9 @@ TEST_F(AppTest, ExceptionInACommandIsReportedAndTheProgramGoesOn)
     const Case cases[] = {
         {ID_THROW_SIMPLE, 1, "An unsupported operation was attempted.", MB_ICONSTOP},
         {ID_THROW_TEXTLESS, 1, "Command failed.", MB_ICONSTOP},
+        {ID_THROW_LENGTH_ERROR, 1, "Command failed.", MB_ICONSTOP},
+        {ID_THROW_OUT_OF_RANGE, 1, "Command failed.", MB_ICONSTOP},
+        {ID_THROW_INT, 1, "Command failed.", MB_ICONSTOP},
         {ID_THROW_USER, 0, nullptr, 0},
     };
     for (const Case& c : cases)
