@@ -8,6 +8,7 @@
 #include "doc/Document.h"
 #include "ui/Commands.h"
 #include "ui/FrameWnd.h"
+#include "ui/Handles.h"
 
 #include <dde.h>
 #include <shellapi.h>
@@ -354,9 +355,10 @@ bool PrintForShell(CWinApp& app, CCommandLineInfo& request)
     CDocument* document = app.OpenDocumentByPath(request.m_strFile.c_str());
     if (document)
     {
-        app.m_pShellRequest = &request;
-        SendMessageA(main, WM_COMMAND, CMD_FILE_PRINT_DIRECT, 0);
-        app.m_pShellRequest = nullptr;
+        {
+            ValueForBlock<CCommandLineInfo*> inEffect(app.m_pShellRequest, &request);
+            SendMessageA(main, WM_COMMAND, CMD_FILE_PRINT_DIRECT, 0);
+        }
         // The print loop pumps messages: the user may have closed it meanwhile.
         if (!Contains(before, document) && Contains(OpenDocuments(app), document))
             document->CloseDocument();

@@ -13,6 +13,7 @@
 #include "ui/CmdUI.h"
 #include "ui/ControlBar.h"
 #include "ui/FrameWnd.h"
+#include "ui/Handles.h"
 
 #include <mbctype.h>
 #include <stdlib.h>
@@ -216,9 +217,10 @@ bool CWinApp::RunStartupCommand(CCommandLineInfo& info)
     case StartupCommand::StartPrintTo:
         m_nCmdShow = SW_HIDE;
         OpenDocumentByPath(info.m_strFile.c_str());
-        m_pShellRequest = &info;
-        SendMessageA(m_pMainWnd->m_hWnd, WM_COMMAND, CMD_FILE_PRINT_DIRECT, 0);
-        m_pShellRequest = nullptr;
+        {
+            ValueForBlock<CCommandLineInfo*> inEffect(m_pShellRequest, &info);
+            SendMessageA(m_pMainWnd->m_hWnd, WM_COMMAND, CMD_FILE_PRINT_DIRECT, 0);
+        }
         return false;
     case StartupCommand::StartDde:
         m_nPendingShow = m_nCmdShow;

@@ -14,6 +14,7 @@
 #include "file/Archive.h"
 #include "text/View.h"
 #include "ui/FrameWnd.h"
+#include "ui/Handles.h"
 
 #include <algorithm>
 #include <memory>
@@ -330,8 +331,18 @@ bool CDocument::MayCloseFrame(CFrameWnd*)
 
 void CDocument::CloseDocument()
 {
-    bool autoDelete = m_bAutoDelete;
-    m_bAutoDelete = false;
+    {
+        ValueForBlock<bool> kept(m_bAutoDelete, false);
+        DestroyFrames();
+    }
+    ClearContents();
+    if (m_bAutoDelete)
+        delete this;
+}
+
+// Runs with auto-delete off: the document must outlive its last view.
+void CDocument::DestroyFrames()
+{
     while (!m_listViews.empty())
     {
         CView* view = m_listViews.front();
@@ -346,10 +357,6 @@ void CDocument::CloseDocument()
         if (!m_listViews.empty() && m_listViews.front() == view)
             DetachView(view);
     }
-    m_bAutoDelete = autoDelete;
-    ClearContents();
-    if (m_bAutoDelete)
-        delete this;
 }
 
 void CDocument::OnCmdClose()

@@ -69,4 +69,5 @@ protected:
 
 private:
     std::string ProposedFileName() const;
+    void DestroyFrames();
 };

@@ -6,6 +6,7 @@
 #include "doc/Document.h"
 #include "res/Resource.h"
 #include "ui/FrameWnd.h"
+#include "ui/Handles.h"
 
 #include <algorithm>
 
@@ -59,10 +60,11 @@ CDocument* CMultiDocTemplate::OpenDocument(const char* path, bool makeVisible)
         app->MessageBoxById(STR_FAILED_TO_CREATE_DOC);
         return nullptr;
     }
-    bool autoDelete = document->m_bAutoDelete;
-    document->m_bAutoDelete = false;
-    CFrameWnd* frame = CreateNewFrame(document, nullptr);
-    document->m_bAutoDelete = autoDelete;
+    CFrameWnd* frame;
+    {
+        ValueForBlock<bool> kept(document->m_bAutoDelete, false);
+        frame = CreateNewFrame(document, nullptr);
+    }
     if (!frame)
     {
         app->MessageBoxById(STR_FAILED_TO_CREATE_DOC);

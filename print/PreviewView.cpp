@@ -11,6 +11,7 @@
 #include "ui/ControlBar.h"
 #include "ui/DialogBar.h"
 #include "ui/FrameWnd.h"
+#include "ui/Handles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,24 +59,6 @@ constexpr UINT PAGE_BAR_SPAN = 0x7FFF;
 constexpr UINT PAGE_JUMP_FRACTION = 10;
 constexpr int STATUS_BUFFER = 80;
 constexpr int LINE_STEP_FRACTION = 10;
-
-// A pen or brush that is deleted when it goes.
-class GdiObject
-{
-public:
-    explicit GdiObject(HGDIOBJ object) : m_object(object) {}
-    ~GdiObject()
-    {
-        if (m_object)
-            DeleteObject(m_object);
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    template <class T> T As() const { return static_cast<T>(m_object); }
-
-private:
-    HGDIOBJ m_object;
-};
 
 void SetChildId(HWND child, UINT id)
 {
@@ -506,11 +489,11 @@ void CPreviewView::Draw(CDC* dc)
 {
     if (!m_pPrintView || !m_dcPrint.m_hDC || !dc || !dc->m_hDC)
         return;
-    GdiObject framePen(CreatePen(PS_SOLID, FRAME_PEN_WIDTH, GetSysColor(COLOR_WINDOWFRAME)));
-    GdiObject shadowPen(CreatePen(PS_SOLID, SHADOW_PEN_WIDTH, GetSysColor(COLOR_BTNSHADOW)));
+    OwnedPen framePen(CreatePen(PS_SOLID, FRAME_PEN_WIDTH, GetSysColor(COLOR_WINDOWFRAME)));
+    OwnedPen shadowPen(CreatePen(PS_SOLID, SHADOW_PEN_WIDTH, GetSysColor(COLOR_BTNSHADOW)));
     m_pJobInfo->m_bMorePages = true;
     for (UINT n = 0; n < m_nPages; ++n)
-        if (!DrawSlot(dc->m_hDC, n, framePen.As<HPEN>(), shadowPen.As<HPEN>()))
+        if (!DrawSlot(dc->m_hDC, n, framePen.get(), shadowPen.get()))
             break;
 }
 

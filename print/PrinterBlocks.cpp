@@ -1,7 +1,7 @@
 #include "print/PrinterBlocks.h"
 
 #include "app/CommandLineInfo.h"
-#include "print/GlobalBlockLock.h"
+#include "ui/Handles.h"
 
 #include <cstddef>
 #include <cstring>

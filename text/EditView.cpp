@@ -16,6 +16,7 @@
 #include "text/FindReplaceState.h"
 #include "text/TextSearch.h"
 #include "ui/CmdUI.h"
+#include "ui/Handles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,21 +62,13 @@ CEditView* AsEditView(CView* view)
 class MovableBlock
 {
 public:
-    explicit MovableBlock(SIZE_T size) : m_handle(LocalAlloc(LMEM_MOVEABLE, size))
+    explicit MovableBlock(SIZE_T size) : m_block(LocalAlloc(LMEM_MOVEABLE, size))
     {
-        m_bytes = m_handle ? static_cast<char*>(LocalLock(m_handle)) : nullptr;
-        if (m_bytes)
-            return;
-        if (m_handle)
-            LocalFree(m_handle);
-        ThrowMemoryException();
+        m_bytes = m_block ? static_cast<char*>(LocalLock(m_block.get())) : nullptr;
+        if (!m_bytes)
+            ThrowMemoryException();
     }
-    ~MovableBlock()
-    {
-        Unlock();
-        if (m_handle)
-            LocalFree(m_handle);
-    }
+    ~MovableBlock() { Unlock(); }
     MovableBlock(const MovableBlock&) = delete;
     MovableBlock& operator=(const MovableBlock&) = delete;
 
@@ -83,20 +76,18 @@ public:
     HLOCAL HandOver()
     {
         Unlock();
-        HLOCAL handle = m_handle;
-        m_handle = nullptr;
-        return handle;
+        return m_block.release();
     }
 
 private:
     void Unlock()
     {
         if (m_bytes)
-            LocalUnlock(m_handle);
+            LocalUnlock(m_block.get());
         m_bytes = nullptr;
     }
 
-    HLOCAL m_handle;
+    OwnedLocalBlock m_block;
     char* m_bytes;
 };
 
@@ -307,9 +298,8 @@ void CEditView::CopyTextFrom(CEditView* source)
     GetSelection(start, end);
     {
         TextAccess access(source);
-        g_bringingInStep = true;
+        ValueForBlock<bool> inStep(g_bringingInStep, true);
         SetWindowTextA(m_hWnd, access.Text());
-        g_bringingInStep = false;
     }
     SetSelection(start, end, true);
 }

@@ -4,6 +4,7 @@
 #include "app/WinApp.h"
 #include "ui/BarConstants.h"
 #include "ui/FrameWnd.h"
+#include "ui/Handles.h"
 #include "ui/StatusCmdUI.h"
 
 #include <algorithm>
@@ -31,26 +32,16 @@ constexpr int INDICATOR_BUFFER = 256;
 class ScreenFontDC
 {
 public:
-    explicit ScreenFontDC(HWND bar) : m_dc(GetDC(nullptr))
+    explicit ScreenFontDC(HWND bar)
+        : m_screen(GetScreenDC()),
+          m_font(m_screen.get(), reinterpret_cast<HFONT>(SendMessageA(bar, WM_GETFONT, 0, 0)))
     {
-        auto font = reinterpret_cast<HFONT>(SendMessageA(bar, WM_GETFONT, 0, 0));
-        if (m_dc && font)
-            m_old = SelectObject(m_dc, font);
     }
-    ~ScreenFontDC()
-    {
-        if (m_old)
-            SelectObject(m_dc, m_old);
-        if (m_dc)
-            ReleaseDC(nullptr, m_dc);
-    }
-    ScreenFontDC(const ScreenFontDC&) = delete;
-    ScreenFontDC& operator=(const ScreenFontDC&) = delete;
-    HDC get() const { return m_dc; }
+    HDC get() const { return m_screen.get(); }
 
 private:
-    HDC m_dc;
-    HGDIOBJ m_old = nullptr;
+    ScreenDC m_screen;
+    SelectedObject m_font;
 };
 
 struct ControlBorders

@@ -4,6 +4,7 @@
 #include "res/Resource.h"
 #include "ui/BarConstants.h"
 #include "ui/FrameWnd.h"
+#include "ui/Handles.h"
 #include "ui/ToolCmdUI.h"
 
 #include <algorithm>
@@ -57,22 +58,6 @@ DWORD MappedColour(DWORD colour, bool monochrome)
         }
     return colour;
 }
-
-struct DcReleaser
-{
-    void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
-};
-struct DcDeleter
-{
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-struct BitmapDeleter
-{
-    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-};
-using ScreenDC = std::unique_ptr<std::remove_pointer_t<HDC>, DcReleaser>;
-using MemoryDC = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
-using OwnedBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
 
 // The parts of a packed DIB resource, checked against the resource's size.
 struct PackedDib
@@ -171,17 +156,19 @@ HBITMAP LoadMappedBitmap(HINSTANCE module, HRSRC resource, bool monochrome)
 
     int width = dib.header.biWidth;
     int height = std::abs(dib.header.biHeight);
-    ScreenDC screen(GetDC(nullptr));
+    ScreenDC screen = GetScreenDC();
     if (!screen)
         return nullptr;
     OwnedBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
-    MemoryDC memory(CreateCompatibleDC(screen.get()));
+    OwnedMemoryDC memory(CreateCompatibleDC(screen.get()));
     if (!bitmap || !memory)
         return nullptr;
-    HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
-    int lines = StretchDIBits(memory.get(), 0, 0, width, height, 0, 0, width, height, dib.bits,
+    int lines;
+    {
+        SelectedObject selected(memory.get(), bitmap.get());
+        lines = StretchDIBits(memory.get(), 0, 0, width, height, 0, 0, width, height, dib.bits,
                               reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY);
-    SelectObject(memory.get(), old);
+    }
     return lines > 0 ? bitmap.release() : nullptr;
 }
 
