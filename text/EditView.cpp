@@ -45,8 +45,8 @@ DEFINE_DISPATCH_TABLE(CEditView, CCtrlView, OnMessage<&CEditView::OnCreate>(WM_C
                       OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_FIND),
                       OnUpdate<&CEditView::OnUpdateNeedText>(CMD_EDIT_REPLACE),
                       OnUpdate<&CEditView::OnUpdateRepeat>(CMD_EDIT_REPEAT),
-                      OnCommand<&CEditView::OnPrintCommand>(CMD_FILE_PRINT),
-                      OnCommand<&CEditView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT))
+                      OnCommandById<&CEditView::OnPrintCommand>(CMD_FILE_PRINT),
+                      OnCommandById<&CEditView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT))
 
 namespace
 {
@@ -302,6 +302,12 @@ void CEditView::CopyTextFrom(CEditView* source)
         SetWindowTextA(m_hWnd, access.Text());
     }
     SetSelection(start, end, true);
+}
+
+void CEditView::BeforePrinting()
+{
+    if (m_pOwnerDoc)
+        BringViewsInStep(m_pOwnerDoc);
 }
 
 void CEditView::BringViewsInStep(CDocument* document)

@@ -65,6 +65,8 @@ public:
     void PreparePage(CDC* dc, PrintJobInfo* info) override;
     void RenderPage(CDC* dc, PrintJobInfo& info) override;
     void EndJob(CDC* dc, PrintJobInfo& info) override;
+    // Text typed in another window of the document is printed too.
+    void BeforePrinting() override;
     // Draws (unless the clip region is empty) from start; returns where it stopped
     // and sets rect.bottom just below the last line.
     UINT LayOutTextInRect(CDC* dc, RECT& rect, UINT start, UINT stop);

@@ -8,8 +8,8 @@
 
 DEFINE_CREATABLE_CLASS(CQuillpadView, CEditView)
 DEFINE_DISPATCH_TABLE(CQuillpadView, CEditView,
-                      OnCommand<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT),
-                      OnCommand<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT),
+                      OnCommandById<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT),
+                      OnCommandById<&CQuillpadView::OnPrintCommand>(CMD_FILE_PRINT_DIRECT),
                       OnCommand<&CQuillpadView::OnPrintPreviewCommand>(CMD_FILE_PRINT_PREVIEW))
 
 bool CQuillpadView::PreCreateWindow(CREATESTRUCTA& cs)
@@ -37,9 +37,7 @@ void CQuillpadView::EndJob(CDC* dc, PrintJobInfo& info)
 
 void CQuillpadView::OnPrintPreviewCommand()
 {
-    // Text typed in another window of the document is previewed too.
-    if (m_pOwnerDoc)
-        BringViewsInStep(m_pOwnerDoc);
+    BeforePrinting();
     auto state = std::make_unique<PreviewModeState>();
     if (DoPrintPreview(DLG_PREVIEW_BAR, this, &CPreviewView::classInfo, state.get()))
         state.release();

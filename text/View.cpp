@@ -10,7 +10,6 @@
 #include "print/PrintJobInfo.h"
 #include "print/PrinterSelection.h"
 #include "res/Resource.h"
-#include "text/EditView.h"
 #include "ui/CmdUI.h"
 #include "ui/FrameWnd.h"
 
@@ -193,11 +192,8 @@ bool CView::DoPreparePrinting(PrintJobInfo& info)
     return true;
 }
 
-void CView::OnPrintCommand()
+void CView::OnPrintCommand(UINT id)
 {
-    bool direct = LOWORD(CurrentMessage().wParam) == CMD_FILE_PRINT_DIRECT;
-    // Text typed in another window of the document is printed too.
-    if (m_pOwnerDoc)
-        CEditView::BringViewsInStep(m_pOwnerDoc);
-    CPrintJob(*this).Run(direct);
+    BeforePrinting();
+    CPrintJob(*this).Run(id == CMD_FILE_PRINT_DIRECT);
 }

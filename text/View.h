@@ -35,6 +35,8 @@ public:
     virtual void RenderPage(CDC* dc, PrintJobInfo& info);
     virtual void EndJob(CDC* dc, PrintJobInfo& info);
     virtual void EndPreview(CDC* dc, PrintJobInfo& info, POINT point, CPreviewView* preview);
+    // Runs before a print or a preview starts, while nothing is laid out yet.
+    virtual void BeforePrinting() {}
 
     // Finds the printer (dialog or kept default) and the page range; false: give up.
     bool DoPreparePrinting(PrintJobInfo& info);
@@ -53,5 +55,5 @@ protected:
     void OnUpdatePane(CCmdUI* ui);
 
     // CMD_FILE_PRINT and CMD_FILE_PRINT_DIRECT.
-    void OnPrintCommand();
+    void OnPrintCommand(UINT id);
 };

@@ -131,6 +131,12 @@ template <auto Fn> constexpr DispatchEntry OnCommandRange(UINT firstId, UINT las
             nullptr};
 }
 
+// handler(id): one handler serving several commands tells them apart by id.
+template <auto Fn> constexpr DispatchEntry OnCommandById(UINT id)
+{
+    return OnCommandRange<Fn>(id, id);
+}
+
 template <auto Fn> constexpr DispatchEntry OnUpdate(UINT id)
 {
     return {WM_COMMAND, CODE_UPDATE_UI,         id,
