@@ -10,9 +10,6 @@ namespace e2e
 namespace
 {
 
-constexpr UINT CMD_FILE_PRINT = 0xE107;
-constexpr UINT CMD_EDIT_CUT = 0xE123;
-constexpr UINT CMD_EDIT_COPY = 0xE122;
 constexpr int kPrintButtonIndex = 8;
 constexpr const char* kToolTipClass = "tooltips_class32";
 constexpr DWORD kRearmMs = 1000;
@@ -174,7 +171,7 @@ TEST_F(QuillpadTest, ViewMenuHidesAndShowsEachBarAndTheClientFollows)
     {
         UINT command;
         UINT barId;
-    } toggles[] = {{CMD_VIEW_TOOLBAR, kToolbarId}, {CMD_VIEW_STATUS_BAR, kStatusBarId}};
+    } toggles[] = {{CMD_VIEW_TOOLBAR, WID_TOOLBAR}, {CMD_VIEW_STATUS_BAR, WID_STATUS_BAR}};
     app.start();
     for (const auto& toggle : toggles)
     {

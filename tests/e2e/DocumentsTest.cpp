@@ -10,21 +10,10 @@ namespace e2e
 namespace
 {
 
-constexpr UINT CMD_EDIT_UNDO = 0xE12B;
-constexpr UINT CMD_EDIT_CUT = 0xE123;
-constexpr UINT CMD_EDIT_COPY = 0xE122;
-constexpr UINT CMD_EDIT_PASTE = 0xE125;
-constexpr UINT CMD_EDIT_FIND = 0xE124;
-constexpr UINT CMD_EDIT_REPLACE = 0xE129;
-constexpr UINT CMD_EDIT_REPEAT = 0xE128;
-constexpr UINT CMD_WINDOW_NEW = 0xE130;
-constexpr UINT CMD_WINDOW_TILE_HORZ = 0xE133;
-constexpr UINT kViewId = 0xE900;
-
 class DocumentsTest : public QuillpadTest
 {
 protected:
-    HWND view(HWND documentWindow) { return GetDlgItem(documentWindow, kViewId); }
+    HWND view(HWND documentWindow) { return GetDlgItem(documentWindow, WID_CLIENT_PANE); }
     HWND activeView() { return view(app.activeDocumentWindow()); }
     std::vector<std::string> documentCaptions()
     {

@@ -586,7 +586,7 @@ HWND QuillpadDriver::child(UINT id)
     if (HWND direct = GetDlgItem(main, id))
         return direct;
     // Bars may sit in a dock strip; document windows reuse low ids, so skip the client.
-    HWND client = GetDlgItem(main, kMdiClientId);
+    HWND client = GetDlgItem(main, WID_CLIENT_PANE);
     HWND found = nullptr;
     forEachChild(main,
                  [&](HWND window)
@@ -736,7 +736,7 @@ HWND QuillpadDriver::inputWindow()
     if (HWND focus = focusWindow())
         return focus;
     if (HWND document = activeDocumentWindow())
-        if (HWND view = GetDlgItem(document, static_cast<int>(kMdiClientId)))
+        if (HWND view = GetDlgItem(document, static_cast<int>(WID_CLIENT_PANE)))
             return view;
     return mainWindow();
 }

@@ -35,6 +35,7 @@
 //   it waited for.
 
 #include "Menu.h"
+#include "ui/UiConstants.h"
 
 #include <windows.h>
 
@@ -51,9 +52,6 @@ namespace e2e
 constexpr DWORD kDefaultTimeout = 5000;
 
 // Window ids inside the main frame.
-constexpr UINT kToolbarId = 0xE800;
-constexpr UINT kStatusBarId = 0xE801;
-constexpr UINT kMdiClientId = 0xE900;
 constexpr const char* kMainFrameClass = "QuillpadFrame";
 constexpr const char* kDialogClass = "#32770";
 constexpr const char* kPopupMenuClass = "#32768";
@@ -155,9 +153,9 @@ public:
     // A window of the main frame by id: a direct child, else the first
     // descendant outside the MDI client (bars in dock strips); or nullptr.
     HWND child(UINT id);
-    HWND mdiClient() { return child(kMdiClientId); }
-    HWND statusBar() { return child(kStatusBarId); }
-    HWND toolbar() { return child(kToolbarId); }
+    HWND mdiClient() { return child(WID_CLIENT_PANE); }
+    HWND statusBar() { return child(WID_STATUS_BAR); }
+    HWND toolbar() { return child(WID_TOOLBAR); }
     std::vector<HWND> documentWindows();
     HWND activeDocumentWindow();
 

@@ -13,8 +13,6 @@ namespace e2e
 namespace
 {
 
-constexpr UINT kViewId = 0xE900;
-
 // File names added to a folder, and whether a given file was touched.
 class FolderWatch
 {
@@ -117,7 +115,10 @@ protected:
             captions.push_back(windowText(window));
         return captions;
     }
-    std::string viewText() { return windowText(GetDlgItem(app.activeDocumentWindow(), kViewId)); }
+    std::string viewText()
+    {
+        return windowText(GetDlgItem(app.activeDocumentWindow(), WID_CLIENT_PANE));
+    }
 
     // A message box of the program, not the file dialog that may still be open under it.
     DialogInfo waitForMessage()

@@ -11,13 +11,10 @@ namespace e2e
 namespace
 {
 
-constexpr UINT CMD_EDIT_FIND = 0xE124;
-constexpr UINT kViewId = 0xE900;
-
 class FindReplaceTest : public QuillpadTest
 {
 protected:
-    HWND activeView() { return GetDlgItem(app.activeDocumentWindow(), kViewId); }
+    HWND activeView() { return GetDlgItem(app.activeDocumentWindow(), WID_CLIENT_PANE); }
     // EM_GETSEL packs both ends into its answer, which crosses processes.
     std::pair<UINT, UINT> selection()
     {

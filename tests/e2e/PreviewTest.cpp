@@ -17,17 +17,6 @@ namespace e2e
 namespace
 {
 
-constexpr UINT kCmdFilePrint = 0xE107;
-constexpr UINT kCmdFilePrintPreview = 0xE109;
-constexpr UINT kPreviewBarId = 0xE802;
-constexpr UINT kPreviewClose = 0xE300;
-constexpr UINT kPreviewNumPage = 0xE301;
-constexpr UINT kPreviewNext = 0xE302;
-constexpr UINT kPreviewPrev = 0xE303;
-constexpr UINT kPreviewPrint = 0xE304;
-constexpr UINT kPreviewZoomIn = 0xE305;
-constexpr UINT kPreviewZoomOut = 0xE306;
-constexpr UINT kDocumentPaneId = 0xE900;
 // Enough text for several pages in the printer's default font.
 std::string severalPages()
 {
@@ -58,7 +47,7 @@ protected:
         app.waitUntil("the document window", [&] { return app.activeDocumentWindow() != nullptr; });
     }
 
-    HWND bar() { return GetDlgItem(app.activeDocumentWindow(), kPreviewBarId); }
+    HWND bar() { return GetDlgItem(app.activeDocumentWindow(), WID_PREVIEW_BAR); }
     HWND button(UINT id) { return GetDlgItem(bar(), static_cast<int>(id)); }
 
     void openPreview()
@@ -107,31 +96,31 @@ TEST_F(PreviewTest, PrintPreviewShowsTheBarAndThePageAndCloseReturns)
     openPreview();
 
     const std::vector<std::pair<UINT, std::string>> buttons = {
-        {kPreviewPrint, "&Print..."}, {kPreviewNext, "&Next Page"},
-        {kPreviewPrev, "Pre&v Page"}, {kPreviewNumPage, "&Two Page"},
-        {kPreviewZoomIn, "Zoom &In"}, {kPreviewZoomOut, "Zoom &Out"},
-        {kPreviewClose, "&Close"},
+        {CMD_PREVIEW_PRINT, "&Print..."},  {CMD_PREVIEW_NEXT, "&Next Page"},
+        {CMD_PREVIEW_PREV, "Pre&v Page"},  {CMD_PREVIEW_NUMPAGE, "&Two Page"},
+        {CMD_PREVIEW_ZOOM_IN, "Zoom &In"}, {CMD_PREVIEW_ZOOM_OUT, "Zoom &Out"},
+        {CMD_PREVIEW_CLOSE, "&Close"},
     };
     for (const auto& [id, text] : buttons)
         EXPECT_EQ(windowText(button(id)), text);
     app.waitUntil("Next Page enabled",
-                  [&] { return IsWindowEnabled(button(kPreviewNext)) != FALSE; });
-    EXPECT_FALSE(IsWindowEnabled(button(kPreviewPrev)));
-    EXPECT_FALSE(IsWindowEnabled(button(kPreviewZoomOut)));
+                  [&] { return IsWindowEnabled(button(CMD_PREVIEW_NEXT)) != FALSE; });
+    EXPECT_FALSE(IsWindowEnabled(button(CMD_PREVIEW_PREV)));
+    EXPECT_FALSE(IsWindowEnabled(button(CMD_PREVIEW_ZOOM_OUT)));
 
     const MenuBar menu = app.menuBar();
-    ASSERT_NE(findMenuItemById(menu, kCmdFilePrint), nullptr);
-    EXPECT_FALSE(findMenuItemById(menu, kCmdFilePrint)->enabled())
+    ASSERT_NE(findMenuItemById(menu, CMD_FILE_PRINT), nullptr);
+    EXPECT_FALSE(findMenuItemById(menu, CMD_FILE_PRINT)->enabled())
         << "printing goes through the bar";
-    EXPECT_FALSE(findMenuItemById(menu, kCmdFilePrintPreview)->enabled());
-    EXPECT_FALSE(app.toolbarButtonEnabled(kCmdFilePrint));
+    EXPECT_FALSE(findMenuItemById(menu, CMD_FILE_PRINT_PREVIEW)->enabled());
+    EXPECT_FALSE(app.toolbarButtonEnabled(CMD_FILE_PRINT));
 
-    click(kPreviewClose);
+    click(CMD_PREVIEW_CLOSE);
     waitForPreviewGone();
     waitForStatus("Ready");
-    EXPECT_EQ(className(GetDlgItem(app.activeDocumentWindow(), kDocumentPaneId)), "Edit")
+    EXPECT_EQ(className(GetDlgItem(app.activeDocumentWindow(), WID_CLIENT_PANE)), "Edit")
         << "the document's own view is back in its window";
-    EXPECT_TRUE(findMenuItemById(app.menuBar(), kCmdFilePrint)->enabled());
+    EXPECT_TRUE(findMenuItemById(app.menuBar(), CMD_FILE_PRINT)->enabled());
 }
 
 TEST_F(PreviewTest, PagesTurnByButtonsAndKeysAndEscCloses)
@@ -139,18 +128,18 @@ TEST_F(PreviewTest, PagesTurnByButtonsAndKeysAndEscCloses)
     startWithDocument();
     openPreview();
 
-    click(kPreviewNext);
+    click(CMD_PREVIEW_NEXT);
     waitForStatus("Page 2");
     app.pressKey(VK_NEXT);
     waitForStatus("Page 3");
     app.pressKey(VK_PRIOR);
     waitForStatus("Page 2");
-    click(kPreviewNumPage);
+    click(CMD_PREVIEW_NUMPAGE);
     waitForStatus("Pages 2-3");
-    waitForButtonText(kPreviewNumPage, "&One Page");
-    click(kPreviewZoomIn);
+    waitForButtonText(CMD_PREVIEW_NUMPAGE, "&One Page");
+    click(CMD_PREVIEW_ZOOM_IN);
     app.waitUntil("One/Two Page disabled while zoomed",
-                  [&] { return !IsWindowEnabled(button(kPreviewNumPage)); });
+                  [&] { return !IsWindowEnabled(button(CMD_PREVIEW_NUMPAGE)); });
 
     app.pressKey(VK_ESCAPE);
     waitForPreviewGone();
@@ -161,9 +150,9 @@ TEST_F(PreviewTest, TheTwoPageChoiceIsWrittenAtExitAndUsedAtTheNextStart)
 {
     startWithDocument();
     openPreview();
-    click(kPreviewNumPage);
+    click(CMD_PREVIEW_NUMPAGE);
     waitForStatus("Pages 1-2");
-    click(kPreviewClose);
+    click(CMD_PREVIEW_CLOSE);
     waitForPreviewGone();
     app.command(CMD_APP_EXIT);
     EXPECT_EQ(app.waitForExit(), 0u);
@@ -175,10 +164,10 @@ TEST_F(PreviewTest, TheTwoPageChoiceIsWrittenAtExitAndUsedAtTheNextStart)
 
     app.start({folder.file("Pages.txt")}, folder.path());
     app.waitUntil("the document window", [&] { return app.activeDocumentWindow() != nullptr; });
-    app.command(kCmdFilePrintPreview);
+    app.command(CMD_FILE_PRINT_PREVIEW);
     app.waitUntil("the preview bar", [&] { return bar() != nullptr; });
     waitForStatus("Pages 1-2");
-    waitForButtonText(kPreviewNumPage, "&One Page");
+    waitForButtonText(CMD_PREVIEW_NUMPAGE, "&One Page");
 }
 
 TEST_F(QuillpadTest, PreviewWithoutAPrinterEndsAfterThePlatformsNotice)
@@ -187,12 +176,12 @@ TEST_F(QuillpadTest, PreviewWithoutAPrinterEndsAfterThePlatformsNotice)
         GTEST_SKIP() << "a printer is installed; this case is for a machine without one";
     ScratchFolder folder;
     app.start({folder.create("Note.txt")}, folder.path());
-    app.command(kCmdFilePrintPreview);
+    app.command(CMD_FILE_PRINT_PREVIEW);
     const DialogInfo notice = app.readDialog(app.waitForDialog());
     EXPECT_NE(notice.text.find("printer"), std::string::npos) << notice.text;
     app.pressButton(notice.hwnd, IDOK);
     app.sync();
-    EXPECT_EQ(GetDlgItem(app.activeDocumentWindow(), kPreviewBarId), nullptr);
+    EXPECT_EQ(GetDlgItem(app.activeDocumentWindow(), WID_PREVIEW_BAR), nullptr);
     EXPECT_TRUE(app.dialogs().empty()) << "no message of the program's own follows";
     EXPECT_EQ(app.statusPaneText(0), "Ready");
 }

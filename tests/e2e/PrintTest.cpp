@@ -19,7 +19,6 @@ namespace e2e
 namespace
 {
 
-constexpr UINT kCmdFilePrint = 0xE107;
 constexpr int kPrintToFileBox = 0x410;
 constexpr int kProgressPageText = 204;
 constexpr DWORD kPdfTimeout = 15000;
@@ -134,7 +133,7 @@ TEST_F(PrintTest, FilePrintToFileWritesThePagesWhereTheUserSaid)
     app.start({document(lines)}, folder.path());
     const std::string output = outputFile("printed.prn");
 
-    app.command(kCmdFilePrint);
+    app.command(CMD_FILE_PRINT);
     const DialogInfo print = app.readDialog(app.waitForDialog());
     EXPECT_EQ("Print", print.caption);
     SendMessageA(GetDlgItem(print.hwnd, kPrintToFileBox), BM_SETCHECK, BST_CHECKED, 0);
@@ -162,7 +161,7 @@ TEST_F(PrintTest, ProgressBoxCancelEndsTheJob)
     app.start({document(lines)}, folder.path());
     const std::string output = outputFile("cancelled.prn");
 
-    app.command(kCmdFilePrint);
+    app.command(CMD_FILE_PRINT);
     const HWND print = app.waitForDialog();
     SendMessageA(GetDlgItem(print, kPrintToFileBox), BM_SETCHECK, BST_CHECKED, 0);
     app.pressButton(print, IDOK);

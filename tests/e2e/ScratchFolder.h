@@ -61,7 +61,6 @@ private:
     std::vector<std::string> m_files;
 };
 
-constexpr UINT CMD_FILE_MRU_LAST = 0xE11F;
 constexpr const char* kRecentSection = "Software\\Local Applications\\Quillpad\\Recent File List";
 
 // The File menu's recent-file items, with " grayed" when they cannot be chosen.

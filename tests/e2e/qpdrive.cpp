@@ -17,9 +17,6 @@ namespace
 
 using e2e::QuillpadDriver;
 
-constexpr UINT CMD_APP_ABOUT = 0xE140;
-constexpr UINT CMD_FILE_CLOSE = 0xE102;
-constexpr UINT CMD_FILE_PRINT = 0xE107;
 constexpr DWORD kTipDelay = 1500;
 constexpr DWORD kHoldLimit = 10 * 60 * 1000;
 // Painting follows the queue running empty; a screenshot taken sooner may miss it.
