@@ -529,9 +529,10 @@ LRESULT HandleDroppedFiles(CFrameWnd* frame, WPARAM wParam, LPARAM)
     UINT count = drop ? DragQueryFileA(drop, DROP_COUNT_QUERY, nullptr, 0) : 0;
     for (UINT i = 0; i < count && app; ++i)
     {
-        char path[PATH_BUFFER] = "";
-        if (DragQueryFileA(drop, i, path, PATH_BUFFER))
-            app->OpenDocumentByPath(path);
+        // Sized to the name: a name cut to a buffer would be another file's.
+        std::string path(DragQueryFileA(drop, i, nullptr, 0) + 1, '\0');
+        if (DragQueryFileA(drop, i, path.data(), static_cast<UINT>(path.size())))
+            app->OpenDocumentByPath(path.c_str());
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
 #include "doc/FileDialog.h"
+#include "file/FileException.h"
 #include "doc/NewTypeDlg.h"
 #include "file/PathRules.h"
 #include "res/Resource.h"
@@ -29,7 +30,7 @@ std::string StripQuotes(const char* path)
     size_t quote = text.rfind('"');
     if (quote != std::string::npos)
         text.resize(quote);
-    return CutPath(text.c_str());
+    return text;
 }
 
 void ActivateDocument(CDocument* document)
@@ -68,13 +69,42 @@ void CDocManager::AddTemplate(CDocTemplate* docTemplate)
     m_templateList.push_back(docTemplate);
 }
 
+bool CDocManager::AcceptFileName(const std::string& path)
+{
+    PathProblem problem = CheckFilePath(path);
+    if (problem == PathProblem::None)
+        return true;
+    UINT id = problem == PathProblem::DeviceName ? STR_DEVICE_NAME : STR_FILE_BAD_PATH;
+    std::string text = FormatPathMessage(id, path, MESSAGE_BUFFER - 1);
+    CWinApp::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK, id);
+    return false;
+}
+
+CDocument* CDocManager::FindOpenDocument(const char* fullPath) const
+{
+    for (CDocTemplate* docTemplate : m_templateList)
+    {
+        CDocument* open = nullptr;
+        if (docTemplate->RateMatch(fullPath, &open) == MatchConfidence::MatchAlreadyOpen)
+            return open;
+    }
+    return nullptr;
+}
+
 CDocument* CDocManager::OpenDocumentByPath(const char* path)
 {
-    std::string name = MakeFullPath(StripQuotes(path).c_str());
+    std::string name = StripQuotes(path);
+    if (!AcceptFileName(name))
+        return nullptr;
+    name = MakeFullPath(name.c_str());
     std::string target;
     CWnd* main = CWinApp::Current()->m_pMainWnd;
     if (ResolveShortcut(main ? main->m_hWnd : nullptr, name.c_str(), target))
+    {
+        if (!AcceptFileName(target))
+            return nullptr;
         name = target;
+    }
 
     CDocTemplate* best = nullptr;
     CDocument* open = nullptr;

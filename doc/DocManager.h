@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "ui/Object.h"
@@ -24,6 +25,10 @@ public:
     virtual void RegisterFileTypes(bool full);
     virtual void UnregisterFileTypes();
     virtual CDocument* OpenDocumentByPath(const char* path);
+    // The open document whose file is fullPath, or none.
+    CDocument* FindOpenDocument(const char* fullPath) const;
+    // False, after saying why, when path cannot name a file to open or write.
+    static bool AcceptFileName(const std::string& path);
     virtual bool PromptSaveAll();
     virtual void CloseAll(bool systemShutdown);
     virtual bool PromptForFileName(char* name, UINT titleId, DWORD extraFlags, bool open,

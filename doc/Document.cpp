@@ -6,6 +6,7 @@
 #include "app/WinApp.h"
 #include "file/ArchiveException.h"
 #include "doc/DocConstants.h"
+#include "doc/DocManager.h"
 #include "doc/DocTemplate.h"
 #include "file/FileException.h"
 #include "file/MirrorFile.h"
@@ -167,6 +168,7 @@ bool CDocument::OnOpenDocument(const char* path)
         return false;
     }
     SetModified(false);
+    m_fileOnDisk = FileStamp::Of(path);
     return true;
 }
 
@@ -242,8 +244,8 @@ void CDocument::ReportFileFailure(const char* path, CException* e, bool, UINT de
     }
     if (text.empty())
     {
-        std::string name = Platform().newShell ? DisplayTitle(path, PATH_BUFFER) : CutPath(path);
-        text = FormatMessageId(messageId, {name.c_str()});
+        std::string name = Platform().newShell ? DisplayTitle(path, PATH_BUFFER) : path;
+        text = FormatPathMessage(messageId, name, REPORT_TEXT_BUFFER - 1);
     }
     CWinApp::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK, helpId);
 }
@@ -273,6 +275,8 @@ bool CDocument::SaveWithName(const char* path)
     }
     else
         lstrcpynA(name, path, PATH_BUFFER);
+    if (saveAs && (!CDocManager::AcceptFileName(name) || HeldByOtherDocument(name)))
+        return false;
     bool existedBefore = MayExist(name);
     bool stored;
     {
@@ -287,7 +291,35 @@ bool CDocument::SaveWithName(const char* path)
         return false;
     }
     AssignPath(name, true);
+    m_fileOnDisk = FileStamp::Of(m_strPathName.c_str());
     return true;
+}
+
+bool CDocument::HeldByOtherDocument(const char* path) const
+{
+    CDocManager* manager = CWinApp::Current()->m_pDocumentManager;
+    CDocument* holder = manager ? manager->FindOpenDocument(MakeFullPath(path).c_str()) : nullptr;
+    if (!holder || holder == this)
+        return false;
+    std::string text = FormatPathMessage(STR_FILE_OPEN_ELSEWHERE, path, MESSAGE_BUFFER - 1);
+    CWinApp::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK,
+                                       STR_FILE_OPEN_ELSEWHERE);
+    return true;
+}
+
+bool CDocument::FileChangedOnDisk() const
+{
+    return !m_strPathName.empty() && m_fileOnDisk.exists &&
+           FileStamp::Of(m_strPathName.c_str()) != m_fileOnDisk;
+}
+
+bool CDocument::MayOverwriteFileOnDisk()
+{
+    if (!FileChangedOnDisk())
+        return true;
+    std::string text = FormatMessageId(STR_FILE_CHANGED_ON_DISK, {NameForMessages().c_str()});
+    return CWinApp::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_YESNO,
+                                              STR_FILE_CHANGED_ON_DISK) == IDYES;
 }
 
 bool CDocument::SaveCurrent()
@@ -295,7 +327,14 @@ bool CDocument::SaveCurrent()
     DWORD attributes = GetFileAttributesA(m_strPathName.c_str());
     if (attributes & FILE_ATTRIBUTE_READONLY)
         return SaveWithName(nullptr);
+    if (!MayOverwriteFileOnDisk())
+        return false;
     return SaveWithName(m_strPathName.c_str());
+}
+
+std::string CDocument::NameForMessages() const
+{
+    return Platform().newShell ? DisplayTitle(m_strPathName.c_str(), PATH_BUFFER) : m_strPathName;
 }
 
 bool CDocument::PromptToSave()
@@ -306,8 +345,7 @@ bool CDocument::PromptToSave()
     if (m_strPathName.empty())
         name = m_strTitle.empty() ? LoadResourceString(STR_UNTITLED) : m_strTitle;
     else
-        name =
-            Platform().newShell ? DisplayTitle(m_strPathName.c_str(), PATH_BUFFER) : m_strPathName;
+        name = NameForMessages();
     std::string text = FormatMessageId(STR_SAVE_CHANGES, {name.c_str()});
     switch (CWinApp::Current()->ShowMessageBox(text.c_str(), MB_YESNOCANCEL, STR_SAVE_CHANGES))
     {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "file/File.h"
 #include "ui/CmdTarget.h"
 
 class CDocTemplate;
@@ -60,6 +61,12 @@ public:
     // Whether a view of this document lies in a frame other than frame.
     bool ShownInOtherFrame(CFrameWnd* frame) const;
 
+    // Whether another program changed or removed the file since this document
+    // opened or last saved it (last write time and size).
+    bool FileChangedOnDisk() const;
+    // Asks before a save would overwrite such a change; false: leave the file alone.
+    bool MayOverwriteFileOnDisk();
+
     bool RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe) override;
 
 protected:
@@ -70,4 +77,10 @@ protected:
 private:
     std::string ProposedFileName() const;
     void DestroyFrames();
+    // The path as the messages about this document name it.
+    std::string NameForMessages() const;
+    // Refuses (with a message) a Save As onto a file another document holds.
+    bool HeldByOtherDocument(const char* path) const;
+
+    FileStamp m_fileOnDisk; // the file as this document last read or wrote it
 };

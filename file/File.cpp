@@ -72,6 +72,31 @@ FILETIME FileTimeOf(time_t calendarTime)
     return fileTime;
 }
 
+FileStamp FileStamp::Of(const char* path)
+{
+    FileStamp stamp;
+    HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return stamp;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (GetFileInformationByHandle(file, &info))
+    {
+        stamp.exists = true;
+        stamp.writeTime = info.ftLastWriteTime;
+        stamp.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    }
+    CloseHandle(file);
+    return stamp;
+}
+
+bool FileStamp::operator==(const FileStamp& other) const
+{
+    return exists == other.exists && size == other.size &&
+           CompareFileTime(&writeTime, &other.writeTime) == 0;
+}
+
 CFile::~CFile()
 {
     if (!IsOpen() || !m_bCloseOnDestroy)

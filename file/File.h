@@ -44,6 +44,19 @@ struct CFileStatus
     char m_szFullName[MAX_PATH] = {};
 };
 
+// What tells whether another program changed a file: its last write time and size.
+struct FileStamp
+{
+    bool exists = false;
+    FILETIME writeTime = {};
+    ULONGLONG size = 0;
+
+    // The file a path names, through any symbolic link.
+    static FileStamp Of(const char* path);
+    bool operator==(const FileStamp& other) const;
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
 // A thin object over a platform file handle: every platform failure becomes
 // a file exception.
 class CFile : public CObject

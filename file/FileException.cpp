@@ -1,8 +1,10 @@
 #include "file/FileException.h"
 
 #include "app/MessageFormat.h"
+#include "doc/RecentFileList.h"
 #include "res/Resource.h"
 
+#include <cstring>
 #include <iterator>
 
 DEFINE_CLASS_INFO(CFileException, CException)
@@ -150,6 +152,23 @@ void CFileException::RaiseFromOsError(LONG osError, const char* fileName)
         RaiseFileError(CauseFromOsError(osError), osError, fileName);
 }
 
+std::string FormatPathMessage(UINT id, const std::string& path, size_t maxLength)
+{
+    std::string text = FormatMessageId(id, {path.c_str()});
+    if (text.size() <= maxLength)
+        return text;
+    size_t room =
+        text.size() - maxLength < path.size() ? path.size() - (text.size() - maxLength) : 0;
+    std::string shortened = path;
+    CRecentFileList::ShortenPath(shortened, static_cast<int>(room), true);
+    // A single name longer than the room keeps its start.
+    constexpr const char* CUT_MARK = "...";
+    if (shortened.size() > room)
+        shortened =
+            shortened.substr(0, room > strlen(CUT_MARK) ? room - strlen(CUT_MARK) : 0) + CUT_MARK;
+    return FormatMessageId(id, {shortened.c_str()});
+}
+
 bool FormatCauseText(UINT baseId, LONG cause, const std::string& fileName, char* buffer, UINT size,
                      UINT* helpId)
 {
@@ -157,7 +176,7 @@ bool FormatCauseText(UINT baseId, LONG cause, const std::string& fileName, char*
     if (helpId)
         *helpId = messageId;
     std::string name = fileName.empty() ? LoadResourceString(STR_UNNAMED_FILE) : fileName;
-    std::string text = FormatMessageId(messageId, {name.c_str()});
+    std::string text = FormatPathMessage(messageId, name, size ? size - 1 : 0);
     if (buffer && size)
         lstrcpynA(buffer, text.c_str(), static_cast<int>(size));
     return true;

@@ -53,7 +53,12 @@ public:
     static void RaiseFromOsError(LONG osError, const char* fileName = nullptr);
 };
 
+// Message id with %1 = path; when the text would exceed maxLength characters the
+// path is shortened inside (as the recent file list shortens names), so the
+// reason stays readable.
+std::string FormatPathMessage(UINT id, const std::string& path, size_t maxLength);
+
 // Message baseId + cause with %1 = fileName ("an unnamed file" when empty),
-// cut to the buffer; shared by the file and archive exceptions.
+// fitted to the buffer; shared by the file and archive exceptions.
 bool FormatCauseText(UINT baseId, LONG cause, const std::string& fileName, char* buffer, UINT size,
                      UINT* helpId);

@@ -57,6 +57,57 @@ std::string CutPath(const char* path)
     return text;
 }
 
+namespace
+{
+const char* const DEVICE_NAMES[] = {"CON", "PRN", "AUX", "NUL"};
+const char* const NUMBERED_DEVICES[] = {"COM", "LPT"};
+constexpr size_t NUMBERED_DEVICE_LENGTH = 4; // "COM1"
+
+bool HasWildcards(const std::string& text)
+{
+    return text.find_first_of("*?") != std::string::npos;
+}
+
+// The last name of a path up to its first dot, without trailing blanks or colon.
+std::string BaseNameOf(const std::string& path)
+{
+    size_t start = path.find_last_of("\\/");
+    start = start == std::string::npos ? 0 : start + 1;
+    if (path.size() > start + 1 && path[start + 1] == ':')
+        start += 2; // "C:CON"
+    std::string base = path.substr(start, path.find('.', start) - start);
+    while (!base.empty() && (base.back() == ' ' || base.back() == ':'))
+        base.pop_back();
+    return base;
+}
+
+bool IsDeviceName(const std::string& base)
+{
+    for (const char* device : DEVICE_NAMES)
+        if (lstrcmpiA(base.c_str(), device) == 0)
+            return true;
+    if (base.size() != NUMBERED_DEVICE_LENGTH || base[3] < '1' || base[3] > '9')
+        return false;
+    for (const char* device : NUMBERED_DEVICES)
+        if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, base.c_str(), 3, device, 3) ==
+            CSTR_EQUAL)
+            return true;
+    return false;
+}
+} // namespace
+
+PathProblem CheckFilePath(const std::string& path)
+{
+    if (path.size() > static_cast<size_t>(PATH_MAX_CHARS) ||
+        GetFullPathNameA(path.c_str(), 0, nullptr, nullptr) > static_cast<DWORD>(PATH_BUFFER))
+        return PathProblem::TooLong;
+    if (HasWildcards(path))
+        return PathProblem::Wildcards;
+    if (IsDeviceName(BaseNameOf(path)))
+        return PathProblem::DeviceName;
+    return PathProblem::None;
+}
+
 std::string GetRootOfPath(const char* path)
 {
     std::string text = CutPath(path);
@@ -90,7 +141,9 @@ std::string MakeFullPath(const char* path, bool* ok)
 {
     if (ok)
         *ok = false;
-    std::string input = CutPath(path);
+    std::string input = path ? path : "";
+    if (input.size() > static_cast<size_t>(PATH_MAX_CHARS))
+        return input;
     char full[PATH_BUFFER];
     char* filePart = nullptr;
     DWORD len = GetFullPathNameA(input.c_str(), PATH_BUFFER, full, &filePart);
@@ -105,7 +158,7 @@ std::string MakeFullPath(const char* path, bool* ok)
         return result;
     if (!(flags & FS_CASE_IS_PRESERVED))
         CharUpperA(result.data());
-    if (!(flags & FS_UNICODE_STORED_ON_DISK))
+    if (!(flags & FS_UNICODE_STORED_ON_DISK) && !HasWildcards(input))
     {
         WIN32_FIND_DATAA data;
         HANDLE find = FindFirstFileA(input.c_str(), &data);

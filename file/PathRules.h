@@ -5,15 +5,25 @@
 #include <string>
 
 // Path rules shared by every part of the program. Paths hold at most 259
-// characters; longer input is cut.
+// characters; a longer one names no file of ours and is refused, never cut.
 
 std::string CutPath(const char* path);
+
+// Why a path cannot name a file to open or write.
+enum class PathProblem
+{
+    None,
+    TooLong,    // it, or its full form, is longer than 259 characters
+    Wildcards,  // * or ? make it a pattern, not a name
+    DeviceName, // CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without an extension
+};
+PathProblem CheckFilePath(const std::string& path);
 
 // Root directory: "C:\" or "\\server\share\".
 std::string GetRootOfPath(const char* path);
 
 // Canonical full path: absolute, dots removed, letter case as stored on disk.
-// The result is usable even when ok is false.
+// The result is usable even when ok is false; a path too long is returned as given.
 std::string MakeFullPath(const char* path, bool* ok = nullptr);
 
 bool SamePath(const char* a, const char* b);

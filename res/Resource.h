@@ -86,6 +86,9 @@
 #define STR_COMMAND_FAILED        0xF109
 #define STR_UNREGISTER_DONE       0xF10B
 #define STR_UNREGISTER_INCOMPLETE 0xF10C
+#define STR_FILE_CHANGED_ON_DISK  0xF110
+#define STR_FILE_OPEN_ELSEWHERE   0xF111
+#define STR_DEVICE_NAME           0xF112
 #define STR_UNEXPECTED_FORMAT     0xF120
 
 /* File exception messages: STR_FILE_CAUSE_BASE + cause */

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,20 @@ TEST(FileExceptionTest, MessageTextNamesTheFileOrAnUnnamedFile)
     }
 }
 
-TEST(FileExceptionTest, MessageTextIsCutToTheBuffer)
+// A long path is shortened inside, as the recent file list does: the reason stays.
+TEST(FileExceptionTest, MessageTextFitsTheBufferAndKeepsItsReason)
 {
-    char text[10] = "";
-    File(File::fileNotFound, 2, "C:\\a.txt").FormatErrorText(text, sizeof(text), nullptr);
-    EXPECT_STREQ("C:\\a.txt ", text);
+    const std::string folders = "C:\\first\\" + std::string(230, 'd') + "\\last\\";
+    char text[256] = "";
+    File(File::fileNotFound, 2, (folders + "notes.txt").c_str())
+        .FormatErrorText(text, sizeof(text), nullptr);
+    EXPECT_STREQ("C:\\first\\...\\last\\notes.txt was not found.", text);
+
+    const std::string longName = "C:\\" + std::string(300, 'n');
+    File(File::accessDenied, 5, longName.c_str()).FormatErrorText(text, sizeof(text), nullptr);
+    EXPECT_EQ(255u, strlen(text));
+    EXPECT_EQ("Access to nnnnnn", std::string(text, 16));
+    EXPECT_EQ("... was denied.", std::string(text + 255 - 15));
 }
 
 TEST(FileExceptionTest, PlatformErrorZeroRaisesNothing)

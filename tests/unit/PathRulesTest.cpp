@@ -43,11 +43,39 @@ TEST(PathRulesTest, FullPathIsAbsoluteWithoutDots)
     EXPECT_TRUE(ok);
 }
 
-TEST(PathRulesTest, LongPathsAreCutTo259Characters)
+// A cut path would name another file: a long one is never made canonical, only refused.
+TEST(PathRulesTest, LongPathsAreNeverCutToAnotherName)
 {
     std::string longPath = "C:\\" + std::string(297, 'x');
-    EXPECT_EQ(259u, CutPath(longPath.c_str()).size());
-    EXPECT_LE(MakeFullPath(longPath.c_str()).size(), 259u);
+    bool ok = true;
+    EXPECT_EQ(longPath, MakeFullPath(longPath.c_str(), &ok));
+    EXPECT_FALSE(ok);
+}
+
+TEST(PathRulesTest, NamesThatAreNoFilesAreRecognised)
+{
+    const struct
+    {
+        std::string path;
+        PathProblem problem;
+    } cases[] = {
+        {"C:\\notes\\a.txt", PathProblem::None},
+        {"C:\\" + std::string(256, 'x'), PathProblem::None},
+        {"C:\\" + std::string(257, 'x'), PathProblem::TooLong},
+        {"C:\\notes\\*.txt", PathProblem::Wildcards},
+        {"a?.txt", PathProblem::Wildcards},
+        {"CON", PathProblem::DeviceName},
+        {"C:\\notes\\nul.txt", PathProblem::DeviceName},
+        {"aux", PathProblem::DeviceName},
+        {"C:\\notes\\Com9.log", PathProblem::DeviceName},
+        {"LPT1 .txt", PathProblem::DeviceName},
+        {"C:\\notes\\console.txt", PathProblem::None},
+        {"C:\\notes\\COM10.txt", PathProblem::None},
+        {"C:\\notes\\lpt0.txt", PathProblem::None},
+        {"C:\\nul\\a.txt", PathProblem::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.problem, CheckFilePath(c.path)) << c.path;
 }
 
 TEST(PathRulesTest, SamePathIgnoresLetterCase)
