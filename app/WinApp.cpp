@@ -307,26 +307,17 @@ int CWinApp::ShowMessageBox(const char* text, UINT type, UINT helpId)
     for (HWND up = top ? GetParent(top) : nullptr; up; up = GetParent(up))
         topAncestor = up;
     HWND owner = top ? GetLastActivePopup(top) : nullptr;
-    bool disableTop = topAncestor && topAncestor != owner && IsWindowEnabled(topAncestor);
-    if (disableTop)
-        EnableWindow(topAncestor, FALSE);
+    DisabledWindow disabled(topAncestor != owner ? topAncestor : nullptr);
 
     CWnd* ownerTop = CWnd::FromHandlePermanent(topAncestor);
-    DWORD* context = ownerTop && ownerTop->IsFrameWnd()
-                         ? &static_cast<CFrameWnd*>(ownerTop)->m_dwPromptContext
-                         : &m_dwPromptContext;
-    DWORD savedContext = *context;
-    if (helpId)
-        *context = HELP_CONTEXT_BASE + helpId;
+    DWORD& context = ownerTop && ownerTop->IsFrameWnd()
+                         ? static_cast<CFrameWnd*>(ownerTop)->m_dwPromptContext
+                         : m_dwPromptContext;
+    ValueForBlock<DWORD> helpContext(context, helpId ? HELP_CONTEXT_BASE + helpId : context);
 
     if (WantsDefaultIcon(type))
         type |= MB_ICONEXCLAMATION;
-    int pressed = MessageBoxA(owner, text, m_pszAppName.c_str(), type);
-
-    *context = savedContext;
-    if (disableTop)
-        EnableWindow(topAncestor, TRUE);
-    return pressed;
+    return MessageBoxA(owner, text, m_pszAppName.c_str(), type);
 }
 
 int CWinApp::MessageBoxById(UINT id, UINT type, UINT helpId)

@@ -15,6 +15,8 @@
 #include "text/View.h"
 #include "ui/FrameWnd.h"
 
+#include <memory>
+
 namespace
 {
 constexpr DWORD PRINT_FILE_DIALOG_FLAGS = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
@@ -35,6 +37,65 @@ UINT ClampPage(UINT page, UINT minPage, UINT maxPage)
 {
     return page < minPage ? minPage : page > maxPage ? maxPage : page;
 }
+
+// The stretch from the view's BeginJob to its EndJob, with the main window
+// disabled and the progress box up; it ends also when a page throws.
+class JobInProgress
+{
+public:
+    JobInProgress(CView& view, CDC& dc, PrintJobInfo& info) : m_view(view), m_dc(dc), m_info(info)
+    {
+        m_view.BeginJob(&m_dc, m_info);
+        SetAbortProc(m_dc.m_hDC, PrintAbortCallback);
+        EnableMainWindow(false);
+        m_pProgress = std::make_unique<CPrintingDialog>(&view);
+    }
+    ~JobInProgress() { End(); }
+    JobInProgress(const JobInProgress&) = delete;
+    JobInProgress& operator=(const JobInProgress&) = delete;
+
+    CPrintingDialog& Progress() { return *m_pProgress; }
+
+    // The main window comes back before the box goes, so it gets the activation.
+    void End()
+    {
+        if (!m_pProgress)
+            return;
+        EnableMainWindow(true);
+        m_view.EndJob(&m_dc, m_info);
+        m_pProgress->DestroyWindowObject();
+        m_pProgress.reset();
+    }
+
+private:
+    CView& m_view;
+    CDC& m_dc;
+    PrintJobInfo& m_info;
+    std::unique_ptr<CPrintingDialog> m_pProgress;
+};
+
+// A started print document: aborted unless it is finished.
+class SpooledDocument
+{
+public:
+    explicit SpooledDocument(HDC dc) : m_hDC(dc) {}
+    ~SpooledDocument()
+    {
+        if (m_hDC)
+            AbortDoc(m_hDC);
+    }
+    SpooledDocument(const SpooledDocument&) = delete;
+    SpooledDocument& operator=(const SpooledDocument&) = delete;
+
+    void Finish()
+    {
+        EndDoc(m_hDC);
+        m_hDC = nullptr;
+    }
+
+private:
+    HDC m_hDC;
+};
 } // namespace
 
 BOOL CALLBACK PrintAbortCallback(HDC, int)
@@ -127,11 +188,8 @@ void CPrintJob::Print(const std::string& documentName, const std::string& output
     docInfo.lpszOutput = outputPath.empty() ? nullptr : outputPath.c_str();
 
     CAttachedDC dc(m_info.PrinterDC(), true);
-    m_view.BeginJob(&dc, m_info);
-    SetAbortProc(dc.m_hDC, PrintAbortCallback);
-    EnableMainWindow(false);
-
-    CPrintingDialog progress(&m_view);
+    JobInProgress job(m_view, dc, m_info);
+    CPrintingDialog& progress = job.Progress();
     progress.SetItemText(CTL_PRINTING_DOCUMENT, documentName.c_str());
     progress.SetItemText(CTL_PRINTING_PRINTER, m_info.m_pDialog->DeviceName().c_str());
     progress.SetItemText(CTL_PRINTING_PORT, PortLine(outputPath).c_str());
@@ -143,20 +201,13 @@ void CPrintJob::Print(const std::string& documentName, const std::string& output
 
     if (StartDocA(dc.m_hDC, &docInfo) == SP_ERROR)
     {
-        EnableMainWindow(true);
-        m_view.EndJob(&dc, m_info);
-        progress.DestroyWindowObject();
+        job.End();
         CWinApp::Current()->MessageBoxById(STR_PRINT_START_FAILED);
         return;
     }
+    SpooledDocument spooled(dc.m_hDC);
     if (PrintPages(dc, progress))
-        EndDoc(dc.m_hDC);
-    else
-        AbortDoc(dc.m_hDC);
-
-    EnableMainWindow(true);
-    m_view.EndJob(&dc, m_info);
-    progress.DestroyWindowObject();
+        spooled.Finish();
 }
 
 // False after an error or Cancel: the document is then aborted.

@@ -3,7 +3,8 @@
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
 
-PrintJobInfo::PrintJobInfo() : m_pDialog(new CPrintDialog(false, PRINT_JOB_DIALOG_FLAGS, nullptr))
+PrintJobInfo::PrintJobInfo()
+    : m_pDialog(std::make_unique<CPrintDialog>(false, PRINT_JOB_DIALOG_FLAGS, nullptr))
 {
     SetMinPage(FIRST_PAGE);
     SetMaxPage(UNKNOWN_PAGE_COUNT);
@@ -17,7 +18,6 @@ PrintJobInfo::~PrintJobInfo()
         DeleteDC(dc);
         SetPrinterDC(nullptr);
     }
-    delete m_pDialog;
 }
 
 UINT PrintJobInfo::GetMinPage() const

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 class CPrintDialog;
@@ -15,7 +16,8 @@ struct PrintJobInfo
     PrintJobInfo(const PrintJobInfo&) = delete;
     PrintJobInfo& operator=(const PrintJobInfo&) = delete;
 
-    CPrintDialog* m_pDialog; // owned; its record holds the printer context once prepared
+    // Its record holds the printer context once prepared.
+    std::unique_ptr<CPrintDialog> m_pDialog;
     bool m_bForPreview = false;
     bool m_bNoPrompt = false;
     bool m_bMorePages = true;    // PreparePage clears it when page m_nPage does not exist

@@ -72,6 +72,28 @@ private:
     HGDIOBJ m_hOld;
 };
 
+// Disables an enabled window for the block; a window that was disabled stays so.
+class DisabledWindow
+{
+public:
+    explicit DisabledWindow(HWND window)
+        : m_hWnd(window && IsWindowEnabled(window) ? window : nullptr)
+    {
+        if (m_hWnd)
+            EnableWindow(m_hWnd, FALSE);
+    }
+    ~DisabledWindow()
+    {
+        if (m_hWnd)
+            EnableWindow(m_hWnd, TRUE);
+    }
+    DisabledWindow(const DisabledWindow&) = delete;
+    DisabledWindow& operator=(const DisabledWindow&) = delete;
+
+private:
+    HWND m_hWnd;
+};
+
 // Gives a variable a value for the block and restores the value it had.
 template <class T> class ValueForBlock
 {

@@ -17,7 +17,10 @@
 #include "tests/support/PrinterTurn.h"
 #include "tests/support/TestPrinter.h"
 #include "tests/support/TextFiles.h"
+#include "print/PrintJob.h"
+#include "print/PrintJobInfo.h"
 #include "text/EditView.h"
+#include "ui/Exception.h"
 
 namespace
 {
@@ -307,5 +310,37 @@ TEST_F(PrintJobTest, TextTypedInAnotherWindowOfTheDocumentIsPrinted)
     PrintThroughDialog({}, output);
 
     EXPECT_EQ(PageTexts(1, 2), m_progress.pages) << "the first window printed the other's text";
+}
+
+// A view whose page output fails, on the test printer.
+class FailingPageView : public CView
+{
+public:
+    bool PrepareJob(PrintJobInfo& info) override
+    {
+        info.SetPrinterDC(CreateDCA(nullptr, "PDF", nullptr, nullptr));
+        return info.PrinterDC() != nullptr;
+    }
+    void RenderPage(CDC*, PrintJobInfo&) override { ThrowUserException(); }
+    void EndJob(CDC*, PrintJobInfo&) override { m_bEnded = true; }
+
+    bool m_bEnded = false;
+};
+
+TEST_F(PrintJobTest, APageThatThrowsEndsTheJobAndGivesTheMainWindowBack)
+{
+    FailingPageView view;
+    bool thrown = false;
+    try
+    {
+        CPrintJob(view).Run(false);
+    }
+    catch (CException* e)
+    {
+        thrown = e == CUserException::Instance();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_TRUE(view.m_bEnded) << "the view's job state is cleaned up";
+    EXPECT_TRUE(IsWindowEnabled(main->m_hWnd));
 }
 } // namespace
