@@ -106,8 +106,6 @@ CPreviewDC::~CPreviewDC()
 {
     if (m_hDC)
         ReleaseOutputContext();
-    if (m_hScreenFont)
-        DeleteObject(m_hScreenFont);
     m_hAttribDC = nullptr;
 }
 
@@ -144,7 +142,7 @@ void CPreviewDC::SetOutputContext(HDC screen)
         return;
     DeriveScreenMapping(false);
     if (m_hScreenFont)
-        SelectObject(m_hDC, m_hScreenFont);
+        SelectObject(m_hDC, m_hScreenFont.get());
     else
         MatchScreenFont();
     CopyDrawingAttributes();
@@ -263,9 +261,7 @@ void CPreviewDC::MatchScreenFont()
     HFONT font = CreateMatchingScreenFont();
     if (!font)
         return;
-    if (m_hScreenFont)
-        DeleteObject(m_hScreenFont);
-    m_hScreenFont = font;
+    m_hScreenFont.reset(font);
 }
 
 HFONT CPreviewDC::CreateMatchingScreenFont()
@@ -397,7 +393,7 @@ int CPreviewDC::SaveDC()
     int screenId = ::SaveDC(m_hDC);
     m_nSaveIdDelta = screenId - printerId;
     if (m_hScreenFont)
-        SelectObject(m_hDC, m_hScreenFont);
+        SelectObject(m_hDC, m_hScreenFont.get());
     return printerId;
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "print/DC.h"
+#include "ui/Handles.h"
 
 // Scales a * b * c / (d * e) with 64-bit products and rounding; a zero divisor
 // gives the largest value of the numerator's sign.
@@ -35,7 +36,7 @@ public:
     int m_nOutputSaveId = 0;
     int m_nSaveIdDelta = NO_SCREEN_SAVE;
     SIZE m_sizePageOrigin = {8, 8};
-    HFONT m_hScreenFont = nullptr;
+    OwnedFont m_hScreenFont;
     HFONT m_hAttribFont = nullptr;
     SIZE m_sizeScreenWinExt = {1, 1};
     SIZE m_sizeScreenVpExt = {1, 1};

@@ -187,65 +187,89 @@ void SetPreviewMode(CFrameWnd& frame, bool entering, PreviewModeState& state)
         LeavePreviewMode(frame, state);
 }
 
+namespace
+{
+std::unique_ptr<CPreviewView> CreatePreviewObject(const ClassInfo* previewClass)
+{
+    std::unique_ptr<CObject> object(previewClass ? previewClass->CreateObject() : nullptr);
+    if (!object || !object->IsKindOf(&CPreviewView::classInfo))
+        return nullptr;
+    return std::unique_ptr<CPreviewView>(static_cast<CPreviewView*>(object.release()));
+}
+
+// The preview's bar at the top of frame; it deletes itself with its window.
+CDialogBar* CreatePreviewBar(CFrameWnd& frame, UINT barId)
+{
+    auto bar = std::make_unique<CDialogBar>();
+    bar->m_bAutoDelete = true;
+    if (bar->Create(&frame, barId, BAR_ALIGN_TOP | BAR_BORDER_BOTTOM, WID_PREVIEW_BAR))
+        return bar.release();
+    if (bar->m_hWnd)
+        DestroyWindow(bar.release()->m_hWnd);
+    return nullptr;
+}
+
+// The preview's window in frame's pane. A view whose window fails is deleted with it.
+CPreviewView* CreatePreviewWindow(std::unique_ptr<CPreviewView> preview, CFrameWnd& frame,
+                                  CView* printView)
+{
+    CreationContext context;
+    context.m_pCurrentFrame = &frame;
+    context.m_pCurrentDoc = printView->GetDocument();
+    context.m_pLastView = printView;
+    CPreviewView* window = preview.release();
+    if (!window->CreateEx(0, nullptr, "", VIEW_DEFAULT_STYLE, 0, 0, 0, 0, frame.m_hWnd,
+                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE)),
+                          &context))
+        return nullptr;
+    return window;
+}
+
+// The preview takes over from the frame's active view and shows its first pages.
+void StartShowing(CPreviewView& preview, CFrameWnd& frame, CView* printView)
+{
+    CView* active = frame.CurrentView();
+    preview.m_pModeState->m_pViewActiveOld = active;
+    if (active)
+        active->ViewActivated(false, active, active);
+    if (!preview.AttachPrintView(printView))
+    {
+        preview.ClosePreview();
+        return;
+    }
+    frame.SetCurrentView(&preview, false);
+    preview.ViewActivated(true, &preview, active);
+    SendMessageA(preview.m_pPreviewBar->m_hWnd, MSG_IDLE_UPDATE_UI, TRUE, 0);
+    frame.LayoutBars(true);
+    UpdateWindow(frame.m_hWnd);
+}
+} // namespace
+
 bool DoPrintPreview(UINT barId, CView* printView, const ClassInfo* previewClass,
-                    PreviewModeState* state)
+                    std::unique_ptr<PreviewModeState> state)
 {
     CFrameWnd* frame = PreviewFrameOf(printView);
-    if (!frame || !state || !previewClass)
+    std::unique_ptr<CPreviewView> preview =
+        frame && state ? CreatePreviewObject(previewClass) : nullptr;
+    if (!preview)
         return false;
-    CObject* object = previewClass->CreateObject();
-    if (!object || !object->IsKindOf(&CPreviewView::classInfo))
-    {
-        delete object;
-        return false;
-    }
-    auto* preview = static_cast<CPreviewView*>(object);
     SetPreviewMode(*frame, true, *state);
-
-    auto* bar = new CDialogBar;
-    bar->m_bAutoDelete = true;
-    if (!bar->Create(frame, barId, BAR_ALIGN_TOP | BAR_BORDER_BOTTOM, WID_PREVIEW_BAR))
+    CDialogBar* bar = CreatePreviewBar(*frame, barId);
+    if (!bar)
     {
         SetPreviewMode(*frame, false, *state);
-        if (bar->m_hWnd)
-            DestroyWindow(bar->m_hWnd);
-        else
-            delete bar;
-        delete preview;
         return false;
     }
     preview->m_pPreviewBar = bar;
-
-    CreationContext context;
-    context.m_pCurrentFrame = frame;
-    context.m_pCurrentDoc = printView->GetDocument();
-    context.m_pLastView = printView;
-    // A view whose window fails is deleted with it.
-    if (!preview->CreateEx(0, nullptr, "", VIEW_DEFAULT_STYLE, 0, 0, 0, 0, frame->m_hWnd,
-                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE)),
-                           &context))
+    CPreviewView* shown = CreatePreviewWindow(std::move(preview), *frame, printView);
+    if (!shown)
     {
         SetPreviewMode(*frame, false, *state);
         DestroyWindow(bar->m_hWnd);
         return false;
     }
-    preview->m_pModeState = state;
-
-    CView* active = frame->CurrentView();
-    state->m_pViewActiveOld = active;
-    if (active)
-        active->ViewActivated(false, active, active);
-
-    if (!preview->AttachPrintView(printView))
-    {
-        preview->ClosePreview();
-        return true;
-    }
-    frame->SetCurrentView(preview, false);
-    preview->ViewActivated(true, preview, active);
-    SendMessageA(bar->m_hWnd, MSG_IDLE_UPDATE_UI, TRUE, 0);
-    frame->LayoutBars(true);
-    UpdateWindow(frame->m_hWnd);
+    shown->m_pModeState = std::move(state);
+    StartShowing(*shown, *frame, printView);
     return true;
 }
 
@@ -257,14 +281,8 @@ CPreviewView::CPreviewView() : m_pPageSlots(m_nMaxPages)
 CPreviewView::~CPreviewView()
 {
     m_dcPrint.Detach();
-    delete m_pPreviewDC;
-    delete m_pJobInfo;
-    delete m_pModeState;
     if (m_hZoomCursor)
-    {
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-        DestroyCursor(m_hZoomCursor);
-    }
 }
 
 LRESULT CPreviewView::OnCreate(WPARAM wParam, LPARAM lParam)
@@ -280,11 +298,11 @@ LRESULT CPreviewView::OnCreate(WPARAM wParam, LPARAM lParam)
 bool CPreviewView::AttachPrintView(CView* view)
 {
     m_pPrintView = view;
-    m_pJobInfo = new PrintJobInfo;
+    m_pJobInfo = std::make_unique<PrintJobInfo>();
     PRINTDLGA& record = m_pJobInfo->m_pDialog->m_pd;
     record.Flags = (record.Flags | PD_PRINTSETUP) & ~PD_RETURNDC;
     m_pJobInfo->m_bForPreview = true;
-    m_pPreviewDC = new CPreviewDC;
+    m_pPreviewDC = std::make_unique<CPreviewDC>();
     if (!view || !view->PrepareJob(*m_pJobInfo) || !m_pJobInfo->PrinterDC())
         return false;
 
@@ -297,7 +315,7 @@ bool CPreviewView::AttachPrintView(CView* view)
     if (HDC screen = GetDC(m_hWnd))
     {
         m_pPreviewDC->SetOutputContext(screen);
-        view->BeginJob(m_pPreviewDC, *m_pJobInfo);
+        view->BeginJob(m_pPreviewDC.get(), *m_pJobInfo);
         m_pPreviewDC->ReleaseOutputContext();
         ReleaseDC(m_hWnd, screen);
     }
@@ -320,7 +338,7 @@ void CPreviewView::ClosePreview()
     if (m_pJobInfo)
         m_pJobInfo->m_nPage = m_nCurrentPage;
     if (m_pOrigView && m_pJobInfo)
-        m_pOrigView->EndPreview(m_pPreviewDC, *m_pJobInfo, {0, 0}, this);
+        m_pOrigView->EndPreview(m_pPreviewDC.get(), *m_pJobInfo, {0, 0}, this);
     LeavePreview();
 }
 
@@ -503,7 +521,7 @@ bool CPreviewView::DrawSlot(HDC paint, UINT n, HPEN framePen, HPEN shadowPen)
     m_pPreviewDC->SetOutputContext(paint);
     m_pJobInfo->m_nPage = m_nCurrentPage + n;
     if (m_pJobInfo->m_nPage <= MaxPage())
-        m_pPrintView->PreparePage(m_pPreviewDC, m_pJobInfo);
+        m_pPrintView->PreparePage(m_pPreviewDC.get(), m_pJobInfo.get());
     RECT page = {0, 0, m_pPreviewDC->GetDeviceCaps(HORZRES), m_pPreviewDC->GetDeviceCaps(VERTRES)};
     m_pPreviewDC->DPtoLP(&page);
     m_pJobInfo->m_rectPage = page;
@@ -546,7 +564,7 @@ void CPreviewView::RenderSlot(UINT n, POINT origin)
     m_pPreviewDC->SetPageOrigin({offset.x + slot.rectOnScreen.left + 1 + origin.x,
                                  offset.y + slot.rectOnScreen.top + 1 + origin.y});
     m_pPreviewDC->ClipToPrintablePage();
-    m_pPrintView->RenderPage(m_pPreviewDC, *m_pJobInfo);
+    m_pPrintView->RenderPage(m_pPreviewDC.get(), *m_pJobInfo);
 }
 
 // ---- zoom ----
@@ -729,10 +747,10 @@ LRESULT CPreviewView::OnSetCursor(WPARAM, LPARAM lParam)
     if (m_nZoomState != ZOOM_IN && HitTestPage(point, slot, onPaper))
     {
         if (!m_hZoomCursor)
-            m_hZoomCursor = static_cast<HCURSOR>(LoadImageA(CWinApp::ResourceHandle(),
-                                                            MAKEINTRESOURCEA(CUR_MAGNIFY),
-                                                            IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
-        SetCursor(m_hZoomCursor);
+            m_hZoomCursor.reset(static_cast<HCURSOR>(
+                LoadImageA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(CUR_MAGNIFY), IMAGE_CURSOR,
+                           0, 0, LR_DEFAULTSIZE)));
+        SetCursor(m_hZoomCursor.get());
     }
     else
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "print/DC.h"
 #include "print/ScrollView.h"
+#include "ui/Handles.h"
 #include "ui/UiConstants.h"
 
 class CDialogBar;
@@ -34,11 +36,10 @@ struct PreviewModeState
 // pane and the close callback.
 void SetPreviewMode(CFrameWnd& frame, bool entering, PreviewModeState& state);
 
-// Shows printView's pages in its frame with the bar of barId. On true the
-// preview owns state (also when it closed itself at once); on false the caller
-// still does.
+// Shows printView's pages in its frame with the bar of barId; the preview keeps
+// state for as long as it lives (also when it closed itself at once).
 bool DoPrintPreview(UINT barId, CView* printView, const ClassInfo* previewClass,
-                    PreviewModeState* state);
+                    std::unique_ptr<PreviewModeState> state);
 
 // One page shown by a preview.
 struct PreviewPageSlot
@@ -70,11 +71,11 @@ public:
 
     CView* m_pOrigView = nullptr;
     CView* m_pPrintView = nullptr;
-    CPreviewDC* m_pPreviewDC = nullptr;
+    std::unique_ptr<CPreviewDC> m_pPreviewDC;
     CDC m_dcPrint;
-    PrintJobInfo* m_pJobInfo = nullptr;
-    PreviewModeState* m_pModeState = nullptr;
-    CDialogBar* m_pPreviewBar = nullptr;
+    std::unique_ptr<PrintJobInfo> m_pJobInfo;
+    std::unique_ptr<PreviewModeState> m_pModeState;
+    CDialogBar* m_pPreviewBar = nullptr; // deleted with its window
     UINT m_nMaxPages = 2;
     std::vector<PreviewPageSlot> m_pPageSlots;
     int m_nZoomState = ZOOM_OUT;
@@ -83,7 +84,7 @@ public:
     UINT m_nCurrentPage = 1;
     int m_nSecondPageOffset = 0;
     SIZE m_sizePrinterPPI = {};
-    HCURSOR m_hZoomCursor = nullptr;
+    OwnedCursor m_hZoomCursor;
 
     bool AttachPrintView(CView* view);
     void ClosePreview();

@@ -485,8 +485,8 @@ void CEditView::BeginJob(CDC* dc, PrintJobInfo&)
     font.lfWidth =
         MulDiv(font.lfWidth, dc->GetDeviceCaps(LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSX));
     ReleaseDC(nullptr, screen);
-    m_hMirrorFont = CreateFontIndirectA(&font);
-    m_hPrinterFont = m_hMirrorFont;
+    m_hMirrorFont.reset(CreateFontIndirectA(&font));
+    m_hPrinterFont = m_hMirrorFont.get();
 }
 
 void CEditView::PreparePage(CDC* dc, PrintJobInfo* info)
@@ -511,12 +511,9 @@ void CEditView::RenderPage(CDC* dc, PrintJobInfo& info)
 void CEditView::EndJob(CDC*, PrintJobInfo&)
 {
     m_aPageStart.clear();
-    if (m_hMirrorFont && m_hMirrorFont == m_hPrinterFont)
-    {
-        DeleteObject(m_hMirrorFont);
-        m_hMirrorFont = nullptr;
+    if (m_hMirrorFont && m_hMirrorFont.get() == m_hPrinterFont)
         m_hPrinterFont = nullptr;
-    }
+    m_hMirrorFont.reset();
 }
 
 // Lays out, without drawing, every page from the last known one up to m_nPage.

@@ -5,6 +5,7 @@
 
 #include "text/CtrlView.h"
 #include "text/TextConstants.h"
+#include "ui/Handles.h"
 
 class CArchive;
 struct ReplaceAllResult;
@@ -24,7 +25,7 @@ public:
     UINT m_shadowSize = 0;
     std::vector<UINT> m_aPageStart;
     HFONT m_hPrinterFont = nullptr;
-    HFONT m_hMirrorFont = nullptr;
+    OwnedFont m_hMirrorFont; // the view's font scaled to the printer, for one job
 
     // Read access to the text; every AccessText is paired with ReleaseText.
     const char* AccessText();

@@ -38,9 +38,7 @@ void CQuillpadView::EndJob(CDC* dc, PrintJobInfo& info)
 void CQuillpadView::OnPrintPreviewCommand()
 {
     BeforePrinting();
-    auto state = std::make_unique<PreviewModeState>();
-    if (DoPrintPreview(DLG_PREVIEW_BAR, this, &CPreviewView::classInfo, state.get()))
-        state.release();
-    else
+    if (!DoPrintPreview(DLG_PREVIEW_BAR, this, &CPreviewView::classInfo,
+                        std::make_unique<PreviewModeState>()))
         CWinApp::Current()->MessageBoxById(STR_COMMAND_FAILED);
 }

@@ -178,11 +178,7 @@ CToolBar::CToolBar() : m_sizeImage(TOOLBAR_DEFAULT_IMAGE), m_sizeButton(TOOLBAR_
     m_cyBottomBorder = TOOLBAR_VERTICAL_BORDER;
 }
 
-CToolBar::~CToolBar()
-{
-    if (m_hbmImageWell)
-        DeleteObject(m_hbmImageWell);
-}
+CToolBar::~CToolBar() = default;
 
 bool CToolBar::Create(CFrameWnd* parent, DWORD style, UINT id)
 {
@@ -304,20 +300,18 @@ LRESULT CToolBar::OnSetButtonSize(WPARAM, LPARAM lParam)
 
 // ---- the image well ----
 
+// The control takes bitmap on true; on false the caller still owns it.
+
 bool CToolBar::LoadImageWell(UINT id)
 {
     HINSTANCE module = CWinApp::ResourceHandle();
     HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), RT_BITMAP);
     if (!resource)
         return false;
-    HBITMAP bitmap = LoadMappedBitmap(module, resource, false);
-    if (!bitmap)
+    OwnedBitmap bitmap(LoadMappedBitmap(module, resource, false));
+    if (!bitmap || !InstallImageWell(bitmap.get()))
         return false;
-    if (!InstallImageWell(bitmap))
-    {
-        DeleteObject(bitmap);
-        return false;
-    }
+    bitmap.release();
     m_hInstImageWell = module;
     m_hRsrcImageWell = resource;
     return true;
@@ -344,13 +338,12 @@ bool CToolBar::InstallImageWell(HBITMAP bitmap)
     }
     else
     {
-        TBREPLACEBITMAP replace = {nullptr, reinterpret_cast<UINT_PTR>(m_hbmImageWell), nullptr,
-                                   reinterpret_cast<UINT_PTR>(bitmap), images};
+        TBREPLACEBITMAP replace = {nullptr, reinterpret_cast<UINT_PTR>(m_hbmImageWell.get()),
+                                   nullptr, reinterpret_cast<UINT_PTR>(bitmap), images};
         if (!SendMessageA(m_hWnd, TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&replace)))
             return false;
-        DeleteObject(m_hbmImageWell);
     }
-    m_hbmImageWell = bitmap;
+    m_hbmImageWell.reset(bitmap);
     return true;
 }
 
@@ -360,9 +353,9 @@ LRESULT CToolBar::OnSysColorChange(WPARAM, LPARAM)
     LRESULT result = Default();
     if (m_hInstImageWell && m_hRsrcImageWell && m_hbmImageWell)
     {
-        HBITMAP bitmap = LoadMappedBitmap(m_hInstImageWell, m_hRsrcImageWell, false);
-        if (bitmap && !InstallImageWell(bitmap))
-            DeleteObject(bitmap);
+        OwnedBitmap bitmap(LoadMappedBitmap(m_hInstImageWell, m_hRsrcImageWell, false));
+        if (bitmap && InstallImageWell(bitmap.get()))
+            bitmap.release();
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/ControlBar.h"
+#include "ui/Handles.h"
 
 // A row of command buttons over the platform's toolbar control, built from a
 // toolbar resource and a bitmap that follows the system colours.
@@ -18,7 +19,7 @@ public:
     CToolBar();
     ~CToolBar() override;
 
-    HBITMAP m_hbmImageWell = nullptr;
+    OwnedBitmap m_hbmImageWell;
     HINSTANCE m_hInstImageWell = nullptr;
     HRSRC m_hRsrcImageWell = nullptr;
     SIZE m_sizeImage;

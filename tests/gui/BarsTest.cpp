@@ -481,7 +481,7 @@ TEST_F(BarsTest, ButtonColoursFollowTheSystemColours)
     for (const Case& c : cases)
     {
         EXPECT_EQ(GetSysColor(c.systemColour),
-                  PixelOf(frame->m_mainToolBar.m_hbmImageWell, c.x, c.y));
+                  PixelOf(frame->m_mainToolBar.m_hbmImageWell.get(), c.x, c.y));
         EXPECT_EQ(c.monochrome, PixelOf(mono, c.x, c.y));
     }
     DeleteObject(mono);
@@ -491,7 +491,7 @@ TEST_F(BarsTest, ButtonColoursFollowTheSystemColours)
     const COLORREF teal = RGB(0, 128, 128);
     SetSysColors(1, &element, &teal);
     SendMessageA(frame->m_hWnd, WM_SYSCOLORCHANGE, 0, 0);
-    EXPECT_EQ(teal, PixelOf(frame->m_mainToolBar.m_hbmImageWell, 0, 0));
+    EXPECT_EQ(teal, PixelOf(frame->m_mainToolBar.m_hbmImageWell.get(), 0, 0));
     auto images = reinterpret_cast<HIMAGELIST>(SendMessageA(toolbar, TB_GETIMAGELIST, 0, 0));
     EXPECT_EQ(8, ImageList_GetImageCount(images));
     SetSysColors(1, &element, &original);

@@ -317,7 +317,7 @@ TEST_F(PreviewTest, ClickingAPageThreeTimesReturnsToTheWholePage)
     EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), CursorAt(preview, {1, 1}));
     HCURSOR overPage = CursorAt(preview, Centre(PageRect(preview, 0)));
     EXPECT_NE(nullptr, overPage);
-    EXPECT_EQ(preview->m_hZoomCursor, overPage) << "the magnifier over a page";
+    EXPECT_EQ(preview->m_hZoomCursor.get(), overPage) << "the magnifier over a page";
 
     const int expected[] = {CPreviewView::ZOOM_MIDDLE, CPreviewView::ZOOM_IN,
                             CPreviewView::ZOOM_OUT};

@@ -269,14 +269,14 @@ TEST_F(PaginationTest, PrinterFontFollowsTheViewsFont)
     SendMessageA(view->m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(screenFont), FALSE);
     view->BeginJob(&m_dc, info);
     ASSERT_NE(nullptr, view->m_hPrinterFont);
-    EXPECT_EQ(view->m_hMirrorFont, view->m_hPrinterFont);
+    EXPECT_EQ(view->m_hMirrorFont.get(), view->m_hPrinterFont);
     LOGFONTA printer = {};
     GetObjectA(view->m_hPrinterFont, sizeof(printer), &printer);
     EXPECT_STREQ("Courier New", printer.lfFaceName);
     EXPECT_EQ(-13, printer.lfHeight) << "same resolution as the screen";
     view->EndJob(&m_dc, info);
     EXPECT_EQ(nullptr, view->m_hPrinterFont) << "the derived font goes with the job";
-    EXPECT_EQ(nullptr, view->m_hMirrorFont);
+    EXPECT_EQ(nullptr, view->m_hMirrorFont.get());
     DestroyWindow(view->m_hWnd);
     DeleteObject(screenFont);
 }
