@@ -1,5 +1,13 @@
 #include "app/RegistryKey.h"
 
+bool HasNoSubkeys(HKEY key)
+{
+    DWORD subkeys = 0;
+    return RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+           subkeys == 0;
+}
+
 LONG DeleteKeyTree(HKEY parent, const char* path)
 {
     RegistryKey key;

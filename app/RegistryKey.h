@@ -29,5 +29,9 @@ private:
     HKEY m_key = nullptr;
 };
 
+// True only when the platform says the key has no subkeys: a key it cannot
+// tell about may hold someone else's.
+bool HasNoSubkeys(HKEY key);
+
 // Deletes path and every key below it; answers the platform status.
 LONG DeleteKeyTree(HKEY parent, const char* path);

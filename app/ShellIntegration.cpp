@@ -22,7 +22,7 @@ namespace
 {
 constexpr DWORD PATH_BUFFER = MAX_PATH;
 constexpr DWORD ATOM_NAME_BUFFER = MAX_PATH;
-constexpr LONG CLASSES_VALUE_BUFFER = 520;
+constexpr DWORD CLASSES_VALUE_BUFFER = 520;
 constexpr SIZE_T DDE_COMMAND_BUFFER = 520;
 constexpr size_t TRACE_BUFFER = 1024;
 constexpr UINT_PTR DDE_ACK_POSITIVE = 0x8000;
@@ -113,10 +113,7 @@ void DeleteClassesKeyPath(std::string path)
         RegistryKey key;
         if (RegOpenKeyA(HKEY_CLASSES_ROOT, path.c_str(), key.Receive()) != ERROR_SUCCESS)
             return;
-        DWORD subkeys = 0;
-        if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
-            subkeys > 0)
+        if (!HasNoSubkeys(key.Get()))
             return;
         key.Close();
         RegDeleteKeyA(HKEY_CLASSES_ROOT, path.c_str());
@@ -212,13 +209,26 @@ bool NamesExtension(const TypeStrings& strings)
     return strings.extension.size() > 1 && strings.extension[0] == EXTENSION_START;
 }
 
-// Another program owns the extension when its default value names another type.
+// Another program owns the extension when its default value names another type,
+// and also when that value cannot be read as a type name (too long, not text):
+// only a missing or empty value leaves the extension free.
 bool ExtensionOwnedElsewhere(const TypeStrings& strings)
 {
-    char owner[CLASSES_VALUE_BUFFER] = "";
-    LONG size = sizeof owner;
-    if (RegQueryValueA(HKEY_CLASSES_ROOT, strings.extension.c_str(), owner, &size) != ERROR_SUCCESS)
+    RegistryKey key;
+    LONG status = RegOpenKeyExA(HKEY_CLASSES_ROOT, strings.extension.c_str(), 0, KEY_QUERY_VALUE,
+                                key.Receive());
+    if (status == ERROR_FILE_NOT_FOUND)
         return false;
+    char owner[CLASSES_VALUE_BUFFER] = "";
+    DWORD size = sizeof owner - 1;
+    DWORD type = REG_NONE;
+    if (status == ERROR_SUCCESS)
+        status = RegQueryValueExA(key.Get(), nullptr, nullptr, &type,
+                                  reinterpret_cast<BYTE*>(owner), &size);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return false;
+    if (status != ERROR_SUCCESS || type != REG_SZ)
+        return true;
     return owner[0] != '\0' && strings.type != owner;
 }
 

@@ -571,11 +571,9 @@ bool CWinApp::RemoveSettings()
         if (RegOpenKeyExA(HKEY_CURRENT_USER, settingsPath.c_str(), 0, SETTINGS_ACCESS,
                           settings.Receive()) == ERROR_SUCCESS)
         {
-            DWORD subKeys = 0;
-            RegQueryInfoKeyA(settings.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, nullptr, nullptr);
+            bool empty = HasNoSubkeys(settings.Get());
             settings.Close();
-            if (subKeys == 0)
+            if (empty)
                 DeleteKeyTree(HKEY_CURRENT_USER, settingsPath.c_str());
         }
     }

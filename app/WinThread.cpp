@@ -1,5 +1,6 @@
 #include "app/WinThread.h"
 
+#include "app/CommandLineInfo.h"
 #include "ui/ControlBar.h"
 #include "ui/FrameWnd.h"
 #include "ui/UiConstants.h"
@@ -91,6 +92,9 @@ bool CWinThread::InitInstance()
 
 int CWinThread::Run()
 {
+    // Nothing would ever end a loop without a window that the user controls.
+    if (!m_pMainWnd && UserInControl())
+        PostQuitMessage(0);
     bool idle = true;
     LONG idleCount = 0;
     MSG peek;
@@ -112,9 +116,11 @@ int CWinThread::Run()
     }
 }
 
+// After the quit nothing may pump again: the quit is gone from the queue, so a
+// later wait would never end.
 bool CWinThread::PumpMessage()
 {
-    if (GetMessageA(&m_msgCur, nullptr, 0, 0) <= 0)
+    if (m_nDisablePumpCount != 0 || GetMessageA(&m_msgCur, nullptr, 0, 0) <= 0)
     {
         ++m_nDisablePumpCount;
         return false;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AboutDlg.h"
+#include "app/CommandLineInfo.h"
 #include "app/WaitCursorScope.h"
 #include "ui/Exception.h"
 #include "res/Resource.h"
@@ -145,6 +147,33 @@ TEST_F(AppTest, IdlePassUpdatesFramesOnceAndThenStops)
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(GetDesktopWindow()));
     EXPECT_FALSE(app.DoIdleWork(2));
     EXPECT_EQ(1, frame->m_nIdleUpdates);
+}
+
+TEST_F(AppTest, WithoutAMainWindowALoopForTheUserEndsAtOnce)
+{
+    ASSERT_TRUE(UserInControl());
+    CWnd* main = app.m_pMainWnd;
+    int previewPages = std::exchange(app.m_nNumPreviewPages, 0); // nothing to save
+    app.m_pMainWnd = nullptr;
+
+    EXPECT_EQ(0, app.Run());
+    EXPECT_EQ(static_cast<UINT>(WM_QUIT), app.m_msgCur.message);
+
+    app.m_pMainWnd = main;
+    app.m_nNumPreviewPages = previewPages;
+    app.m_nDisablePumpCount = 0;
+}
+
+TEST_F(AppTest, AfterTheQuitNothingIsPumpedAgain)
+{
+    PostQuitMessage(0);
+    EXPECT_FALSE(app.PumpMessage());
+    PostMessageA(frame->m_hWnd, WM_APP, 0, 0);
+
+    EXPECT_FALSE(app.PumpMessage()) << "not waiting for a quit that was already taken";
+    MSG waiting;
+    EXPECT_TRUE(PeekMessageA(&waiting, frame->m_hWnd, WM_APP, WM_APP, PM_NOREMOVE));
+    app.m_nDisablePumpCount = 0;
 }
 
 TEST_F(AppTest, OnlyNewInputRestartsIdleProcessing)

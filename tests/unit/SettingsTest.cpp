@@ -132,6 +132,24 @@ TEST_F(SettingsTest, RemoveSettingsKeepsAParentThatHoldsAnotherApplication)
     EXPECT_EQ(std::vector<std::string>{"Other Program"}, SubkeyNames(SettingsPath()));
 }
 
+// The settings' parent is deleted only when it is known to be empty: a key the
+// platform cannot describe may hold other programs' keys.
+TEST_F(SettingsTest, OnlyAKeyKnownToBeEmptyCountsAsHavingNoSubkeys)
+{
+    WriteText(SettingsPath() + "\\Full\\Child", "v", "1");
+    WriteText(SettingsPath() + "\\Empty", "v", "1");
+    RegistryKey full;
+    RegistryKey empty;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, (SettingsPath() + "\\Full").c_str(),
+                                           0, KEY_READ, full.Receive()));
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, (SettingsPath() + "\\Empty").c_str(),
+                                           0, KEY_READ, empty.Receive()));
+
+    EXPECT_TRUE(HasNoSubkeys(empty.Get()));
+    EXPECT_FALSE(HasNoSubkeys(full.Get()));
+    EXPECT_FALSE(HasNoSubkeys(nullptr)) << "the query fails";
+}
+
 TEST_F(SettingsTest, DeleteKeyTreeRemovesEverythingBelowAndReportsAMissingKey)
 {
     const std::string root = SettingsPath() + "\\Tree";

@@ -13,7 +13,7 @@
 namespace
 {
 constexpr int STRING_BUFFER = 256;
-constexpr DWORD VALUE_BUFFER = 520;
+constexpr DWORD VALUE_BUFFER = 2048;
 
 // The program's own template strings with the type and extension renamed, so
 // that cases running at the same time, and Quillpad itself, never share keys.
@@ -241,6 +241,39 @@ TEST_F(ShellRegistrationTest, UnregisterRemovesTheTypeAndOwnExtensionButNotAFore
     const std::vector<std::string> foreign = {".qpkept (default) = txtfile",
                                               ".qpkept\\ShellNew (default) = theirs"};
     EXPECT_EQ(ClassesTree(".qpkept"), foreign);
+}
+
+// A default value the program cannot read (longer than its buffer, or not text)
+// names someone else's type: neither a start nor an unregister touches it.
+TEST_F(ShellRegistrationTest, AnExtensionWhoseOwnerCannotBeReadIsLeftAlone)
+{
+    struct Odd
+    {
+        DWORD type;
+        std::string data;
+    };
+    const Odd odd[] = {{REG_SZ, std::string(600, 'x') + '\0'},
+                       {REG_DWORD, std::string(4, '\1')},
+                       {REG_BINARY, "QpOdd"},
+                       {REG_MULTI_SZ, std::string("QpOdd\0\0", 7)}};
+    UseTemplate("QpOdd", ".qpodd");
+    for (const Odd& value : odd)
+    {
+        DeleteClassesTree(".qpodd");
+        {
+            RegistryKey key;
+            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CLASSES_ROOT, ".qpodd", key.Receive()));
+            RegSetValueExA(key.Get(), nullptr, 0, value.type,
+                           reinterpret_cast<const BYTE*>(value.data.data()),
+                           static_cast<DWORD>(value.data.size()));
+        }
+        const std::vector<std::string> before = ClassesTree(".qpodd");
+
+        Register();
+        EXPECT_EQ(ClassesTree(".qpodd"), before) << value.type;
+        Unregister();
+        EXPECT_EQ(ClassesTree(".qpodd"), before) << value.type;
+    }
 }
 
 struct CommandCase
