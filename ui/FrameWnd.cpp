@@ -273,8 +273,11 @@ LRESULT CFrameWnd::OnActivate(WPARAM wParam, LPARAM lParam)
     LRESULT result = Default();
     UINT state = LOWORD(wParam);
     bool minimized = HIWORD(wParam) != 0;
-    HWND other = reinterpret_cast<HWND>(lParam);
-    m_bStayActive = state != WA_INACTIVE || other == m_hWnd;
+    // The platform draws the caption inactive before this arrives, so only a
+    // floating tool window of this frame taking over makes it active again.
+    m_bStayActive = state == WA_INACTIVE && IsOwnToolWindow(reinterpret_cast<HWND>(lParam));
+    if (m_bStayActive)
+        SendMessageA(m_hWnd, WM_NCACTIVATE, TRUE, 0);
     for (HWND owned = GetWindow(GetDesktopWindow(), GW_CHILD); owned;
          owned = GetWindow(owned, GW_HWNDNEXT))
         if (GetWindow(owned, GW_OWNER) == m_hWnd && FromHandlePermanent(owned))
@@ -282,6 +285,13 @@ LRESULT CFrameWnd::OnActivate(WPARAM wParam, LPARAM lParam)
     if (state != WA_INACTIVE && !minimized)
         NotifyViewOfActivation(true);
     return result;
+}
+
+// Floating tool windows are frames of this program owned by this frame.
+bool CFrameWnd::IsOwnToolWindow(HWND window) const
+{
+    CWnd* wnd = window ? FromHandlePermanent(window) : nullptr;
+    return wnd && wnd->IsFrameWnd() && GetWindow(window, GW_OWNER) == m_hWnd;
 }
 
 LRESULT CFrameWnd::OnActivateTopLevel(WPARAM, LPARAM)

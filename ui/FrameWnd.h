@@ -132,6 +132,7 @@ protected:
 private:
     HMENU FindOwnerMenu(HMENU popup) const;
     CView* ViewForActivation();
+    bool IsOwnToolWindow(HWND window) const;
 };
 
 // The nearest frame around a window (walking up from its parent).
