@@ -139,7 +139,7 @@ LRESULT CEditView::OnSetFont(WPARAM, LPARAM)
 
 LRESULT CEditView::OnDestroy(WPARAM wParam, LPARAM lParam)
 {
-    FindReplaceState().pFindReplaceDlg = nullptr;
+    CloseOwnFindDialog();
     if (m_nEditStamp && m_pOwnerDoc)
         BringViewsInStep(m_pOwnerDoc);
     return CView::OnDestroy(wParam, lParam);
@@ -718,6 +718,15 @@ void CEditView::OpenFindDialog(bool findOnly)
         return;
     ActivateAndShow(state.pFindReplaceDlg->m_hWnd);
     state.bFindOnly = findOnly;
+}
+
+// The open dialog serves the view that opened it, until it is closed: it goes
+// with that view, and with no other.
+void CEditView::CloseOwnFindDialog()
+{
+    CFindReplaceDialog* dialog = FindReplaceState().pFindReplaceDlg;
+    if (dialog && dialog->m_fr.hwndOwner == m_hWnd && dialog->m_hWnd)
+        DestroyWindow(dialog->m_hWnd); // the dialog forgets itself as it goes
 }
 
 // Only the record of the dialog this process opened is read: the message is

@@ -44,6 +44,7 @@ public:
                                      bool matchCase);
     virtual void OnSearchFailed(const std::string& find);
     void OpenFindDialog(bool findOnly);
+    void CloseOwnFindDialog();
     bool SearchText(const std::string& find, bool forward, bool matchCase);
     bool SelectionMatches(const std::string& find, bool matchCase);
     bool PrepareReplace();

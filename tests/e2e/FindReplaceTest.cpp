@@ -3,6 +3,7 @@
 // the find box, so that another program taking the focus meanwhile changes nothing.
 
 #include "E2eFixture.h"
+#include "ScratchFolder.h"
 
 #include <dlgs.h>
 
@@ -54,6 +55,35 @@ TEST_F(FindReplaceTest, MainWindowKeysAndDialogKeysWorkInTheFindBox)
     pressKeyIn(findBox, VK_ESCAPE);
     app.waitForWindowGone(dialog);
     EXPECT_EQ(selection(), std::make_pair(4u, 5u));
+}
+
+TEST_F(FindReplaceTest, TheDialogServesItsViewUntilThatViewCloses)
+{
+    ScratchFolder folder;
+    app.start({folder.create("served.txt", "x b x b")}, folder.path());
+    const HWND servedWindow = app.activeDocumentWindow();
+    const HWND served = activeView();
+    app.command(CMD_FILE_NEW);
+    app.sync();
+    const HWND other = app.activeDocumentWindow();
+    SendMessageA(app.mdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(servedWindow), 0);
+    SendMessageA(served, EM_SETSEL, 0, 0);
+    const HWND dialog = openFindDialog("b");
+
+    SendMessageA(app.mdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(other), 0);
+    app.command(CMD_FILE_CLOSE);
+    app.sync();
+    ASSERT_EQ(app.documentWindows(), std::vector<HWND>{servedWindow});
+
+    app.clickButton(dialog, IDOK); // Find Next
+    app.sync();
+    EXPECT_EQ(selection(), std::make_pair(2u, 3u));
+    app.command(CMD_EDIT_FIND);
+    app.sync();
+    EXPECT_EQ(app.dialogs(), std::vector<HWND>{dialog}) << "the open dialog, no second one";
+
+    app.command(CMD_FILE_CLOSE);
+    app.waitForWindowGone(dialog);
 }
 
 } // namespace

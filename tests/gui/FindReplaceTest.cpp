@@ -308,19 +308,18 @@ TEST_F(FindReplaceTest, FindAndReplaceNeedTextAndFindNextAlsoAFindText)
     EXPECT_TRUE(Enabled(CMD_EDIT_REPEAT));
 }
 
-TEST_F(FindReplaceTest, ClosingTheViewLeavesTheDialogButForgetsIt)
+TEST_F(FindReplaceTest, TheDialogGoesWithItsViewAndWithNoOther)
 {
     CBeepCountingView* view = NewView("abc");
     HWND dialog = OpenDialog(CMD_EDIT_FIND);
     CBeepCountingView* other = NewView("abc");
+
+    SendMessageA(GetParent(other->m_hWnd), WM_CLOSE, 0, 0);
+    EXPECT_NE(nullptr, state.pFindReplaceDlg);
+    EXPECT_TRUE(IsWindow(dialog));
     SendMessageA(GetParent(view->m_hWnd), WM_CLOSE, 0, 0);
     EXPECT_EQ(nullptr, state.pFindReplaceDlg);
-    EXPECT_TRUE(IsWindow(dialog));
-    ASSERT_EQ(other, ActiveView());
-    HWND fresh = OpenDialog(CMD_EDIT_FIND);
-    EXPECT_NE(nullptr, fresh);
-    EXPECT_NE(dialog, fresh);
-    DestroyWindow(dialog);
+    EXPECT_FALSE(IsWindow(dialog));
 }
 
 // The keys reach the main window's accelerators first, then the dialog's own navigation.
