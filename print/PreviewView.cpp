@@ -380,6 +380,11 @@ bool CPreviewView::HasPageScrollRange() const
     return MaxPage() < PAGE_BAR_MAX && MaxPage() - MinPage() <= PAGE_BAR_SPAN;
 }
 
+bool CPreviewView::ShowsPageScrollBar() const
+{
+    return m_nZoomState == ZOOM_OUT && (GetWindowLongA(m_hWnd, GWL_STYLE) & WS_VSCROLL);
+}
+
 void CPreviewView::ShowPageScrollBar()
 {
     if (!HasPageScrollRange())
@@ -394,7 +399,7 @@ void CPreviewView::ShowPageScrollBar()
 void CPreviewView::GoToPage(UINT page, bool forgetPlacements)
 {
     m_nCurrentPage = std::max(std::min(page, MaxPage()), MinPage());
-    if (m_nZoomState == ZOOM_OUT && (GetWindowLongA(m_hWnd, GWL_STYLE) & WS_VSCROLL))
+    if (ShowsPageScrollBar())
         SetScrollPos(m_hWnd, SB_VERT, static_cast<int>(m_nCurrentPage), TRUE);
     if (forgetPlacements)
         for (PreviewPageSlot& slot : m_pPageSlots)
@@ -405,7 +410,9 @@ void CPreviewView::GoToPage(UINT page, bool forgetPlacements)
 SIZE CPreviewView::PageAreaSize()
 {
     SIZE client = ClientSizeWithoutBars();
-    if (m_nZoomState == ZOOM_OUT && MaxPage() != UNKNOWN_PAGE_COUNT && MaxPage() != MinPage())
+    // Only a page scroll bar that is shown takes width: the one of a text whose
+    // end is found only while it is drawn never is.
+    if (ShowsPageScrollBar())
         client.cx -= GetSystemMetrics(SM_CXVSCROLL);
     m_nSecondPageOffset = (client.cx - PAGE_MARGIN) / 2;
     SIZE area;

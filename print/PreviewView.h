@@ -127,6 +127,7 @@ private:
     // The page range fits a scroll bar that pages through the document.
     bool HasPageScrollRange() const;
     void ShowPageScrollBar();
+    bool ShowsPageScrollBar() const;
     SIZE PageAreaSize();
     void ApplyZoomToPage(UINT slot);
     // The slot under point (client coordinates) and the point on its paper; false off the pages.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "print/PreviewView.h"
+#include "print/PrintJobInfo.h"
 #include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
@@ -274,6 +275,28 @@ TEST_F(PreviewTest, AOnePageDocumentInTwoPageModeShowsOnePage)
     EXPECT_EQ(0, preview->m_pPageSlots[1].ratioShown.cx);
     EXPECT_FALSE(Enabled(CMD_PREVIEW_NEXT));
     EXPECT_FALSE(Enabled(CMD_PREVIEW_PREV));
+}
+
+// The text's length is found only by drawing past its end: no page scroll bar is
+// shown, so none may take width from the pages afterwards.
+TEST_F(PreviewTest, PagesStayCentredOnceTheEndOfTheTextIsFound)
+{
+    app.m_nNumPreviewPages = 2;
+    OpenText(Lines(LINES_FOR_SEVERAL_PAGES));
+    Command(CMD_FILE_PRINT_PREVIEW);
+    CPreviewView* preview = Preview();
+    ASSERT_NE(nullptr, preview) << Told();
+    for (int turns = 0; turns < LINES_FOR_SEVERAL_PAGES && Enabled(CMD_PREVIEW_NEXT); ++turns)
+        Click(CMD_PREVIEW_NEXT);
+    ASSERT_GT(preview->m_pJobInfo->GetMaxPage(), 1u) << "the end is found";
+    ASSERT_LT(preview->m_pJobInfo->GetMaxPage(), 0xFFFFu) << "the end is found";
+
+    Click(CMD_PREVIEW_NUMPAGE);
+    RECT client;
+    GetClientRect(preview->m_hWnd, &client);
+    const RECT page = PageRect(preview, 0);
+    EXPECT_FALSE(GetWindowLongA(preview->m_hWnd, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_NEAR(page.left - client.left, client.right - page.right, 4);
 }
 
 TEST_F(PreviewTest, ZoomStepsInAndOutWithScrollBarsWhileEnlarged)
