@@ -114,12 +114,19 @@ CFile::~CFile()
 bool CFile::OpenPath(const char* path, UINT flags, CFileException* error)
 {
     path = path ? path : "";
+    bool opened = OpenHandle(path, flags, error);
+    m_fileName = MakeFullPath(path);
+    return opened;
+}
+
+bool CFile::OpenHandle(const char* path, UINT flags, CFileException* error)
+{
     flags &= ~FM_RAW_MODE;
     if (IsOpen())
         CloseHandle(m_hFileHandle); // a reused object must not leak its old handle
     m_bCloseOnDestroy = false;
     m_hFileHandle = FILE_HANDLE_NONE;
-    m_fileName = MakeFullPath(path);
+    m_fileName = path;
 
     HANDLE handle = INVALID_HANDLE_VALUE;
     DWORD osError = ERROR_INVALID_PARAMETER;

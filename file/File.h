@@ -84,6 +84,12 @@ public:
     bool IsOpen() const { return m_hFileHandle != FILE_HANDLE_NONE; }
 
     static bool GetStatus(const char* path, CFileStatus& status);
+
+protected:
+    // OpenPath without making the name canonical: m_fileName is path as given.
+    bool OpenHandle(const char* path, UINT flags, CFileException* error = nullptr);
+
+public:
     static void RemovePath(const char* path);
     static void RenamePath(const char* oldPath, const char* newPath);
 };

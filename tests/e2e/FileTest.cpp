@@ -339,20 +339,23 @@ protected:
     SmallVolume volume{64};
 };
 
-TEST_F(SmallVolumeTest, FileWithoutTwiceItsSizeFreeIsWrittenInPlace)
+// The old text is never cut to make room: without space for a second copy the save fails.
+TEST_F(SmallVolumeTest, SaveWithoutRoomForASecondCopyIsReportedAndKeepsTheFile)
 {
     const std::string path = volume.Root() + "notes.txt";
     const std::string text = PatternText(40 * 1024);
     ASSERT_TRUE(WriteFileBytes(path, text));
     const ULONGLONG before = FileIdentity(path);
     app.start({path});
-    FolderWatch watch(volume.Root());
+    app.typeText("new ");
 
-    saveAndWait();
+    app.command(CMD_FILE_SAVE);
 
-    EXPECT_EQ(watch.AddedUntilChangeOf("notes.txt"), std::vector<std::string>{});
+    EXPECT_EQ(onlyMessage(), "Disk full while accessing " + path + ".");
     EXPECT_TRUE(ReadFileBytes(path) == text);
     EXPECT_EQ(FileIdentity(path), before);
+    EXPECT_EQ(FilesMatching(volume.Root(), "*"), std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(closeAskedToSave());
     DeleteFileA(path.c_str());
 }
 

@@ -3,6 +3,8 @@
 
 #include "TextFilesFixture.h"
 
+#include "tests/support/UnixShell.h"
+
 namespace e2e
 {
 namespace
@@ -184,6 +186,89 @@ INSTANTIATE_TEST_SUITE_P(Names, CommandLineRefusalTest,
                                            RefusedName{"LptWithExtension", "lpt1.txt", kDevice}),
                          [](const ::testing::TestParamInfo<RefusedName>& info)
                          { return info.param.name; });
+
+// What the Unix side says of a file: its mode, kind or link count.
+std::string UnixStat(const std::string& format, const std::string& path)
+{
+    return UnixShell::Output("stat -c " + format + " '" + UnixShell::UnixPathOf(path) + "'");
+}
+
+class UnixSideTest : public SaveSafetyTest
+{
+protected:
+    void SetUp() override
+    {
+        SaveSafetyTest::SetUp();
+        if (UnixShell::UnixPathOf(scratch.Folder()).empty())
+            GTEST_SKIP() << "modes and links are checked from the Unix side of Wine";
+    }
+    void saveTyped(const std::string& path)
+    {
+        app.start({path});
+        app.typeText("new ");
+        app.command(CMD_FILE_SAVE);
+        app.sync();
+        EXPECT_TRUE(app.dialogs().empty());
+    }
+};
+
+class ModeTest : public UnixSideTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ModeTest, SaveKeepsWhoMayReadTheFile)
+{
+    const std::string path = scratch.Create("notes.txt", "old");
+    UnixShell::Output(std::string("chmod ") + GetParam() + " '" + UnixShell::UnixPathOf(path) +
+                      "'");
+    ASSERT_EQ(UnixStat("%a", path), GetParam());
+
+    saveTyped(path);
+
+    EXPECT_EQ(ReadFileBytes(path), "new old");
+    EXPECT_EQ(UnixStat("%a", path), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeTest, ::testing::Values("600", "644", "640"));
+
+TEST_F(UnixSideTest, SaveKeepsHiddenAndSystemAttributes)
+{
+    const std::string path = scratch.Create("notes.txt", "old");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+
+    saveTyped(path);
+
+    EXPECT_EQ(ReadFileBytes(path), "new old");
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, kept);
+}
+
+TEST_F(UnixSideTest, ASymbolicLinkStaysALinkAndItsFileGetsTheText)
+{
+    const std::string real = scratch.Create("real.txt", "old");
+    const std::string link = scratch.Path("link.txt");
+    UnixShell::Output("ln -s real.txt '" + UnixShell::UnixPathOf(scratch.Folder()) + "/link.txt'");
+
+    saveTyped(link);
+
+    EXPECT_EQ(UnixStat("%F", link), "symbolic link");
+    EXPECT_EQ(ReadFileBytes(real), "new old");
+    EXPECT_EQ(FilesMatching(scratch.Folder(), "*"),
+              (std::vector<std::string>{"link.txt", "real.txt"}));
+}
+
+TEST_F(UnixSideTest, EveryNameOfAHardLinkedFileSeesTheText)
+{
+    const std::string first = scratch.Create("first.txt", "old");
+    const std::string second = scratch.Path("second.txt");
+    ASSERT_TRUE(CreateHardLinkA(second.c_str(), first.c_str(), nullptr));
+
+    saveTyped(first);
+
+    EXPECT_EQ(ReadFileBytes(first), "new old");
+    EXPECT_EQ(ReadFileBytes(second), "new old");
+    EXPECT_EQ(UnixStat("%h", first), "2");
+}
 
 } // namespace
 } // namespace e2e

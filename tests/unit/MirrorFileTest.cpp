@@ -122,21 +122,61 @@ TEST_F(MirrorFileTest, TemporaryFileHoldingTheOnlyCopyIsKept)
     EXPECT_EQ("new text", ReadFileBytes(tempName));
 }
 
-TEST_F(MirrorFileTest, TargetWithoutRoomForACopyIsWrittenInPlace)
+// Without room for a second copy the save fails; the target is never cut.
+TEST_F(MirrorFileTest, TargetWithoutRoomForACopyStaysAsItWas)
 {
     SmallVolume volume(64);
     if (!volume.Available())
         GTEST_SKIP() << "no small volume: mounting a tmpfs needs root";
     std::string target = volume.Root() + "notes.txt";
-    ASSERT_TRUE(WriteFileBytes(target, PatternText(24 * 1024)));
+    const std::string old = PatternText(40 * 1024);
+    ASSERT_TRUE(WriteFileBytes(target, old));
+    {
+        CMirrorFile file;
+        ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+        EXPECT_NE("", file.m_tempName);
+        const std::string text = PatternText(41 * 1024);
+        RaisedError error = Raised([&] { Save(file, text); });
+        file.Discard();
+        EXPECT_EQ(CFileException::diskFull, error.cause);
+        EXPECT_EQ(target, error.fileName);
+    }
+    EXPECT_TRUE(old == ReadFileBytes(target));
+    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, FilesMatching(volume.Root(), "*"));
+    DeleteFileA(target.c_str());
+}
+
+// A file with other names is rewritten in place, so that every name sees the
+// new text; a write that fails puts the old bytes back.
+TEST_F(MirrorFileTest, HardLinkedTargetIsRewrittenInPlaceAndPutBackWhenTheWriteFails)
+{
+    SmallVolume volume(64);
+    if (!volume.Available())
+        GTEST_SKIP() << "no small volume: mounting a tmpfs needs root";
+    std::string target = volume.Root() + "notes.txt";
+    std::string other = volume.Root() + "other.txt";
+    const std::string old = PatternText(24 * 1024);
+    ASSERT_TRUE(WriteFileBytes(target, old));
+    ASSERT_TRUE(CreateHardLinkA(other.c_str(), target.c_str(), nullptr));
     {
         CMirrorFile file;
         ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
         EXPECT_EQ("", file.m_tempName);
+        const std::string text = PatternText(100 * 1024);
+        RaisedError error = Raised([&] { Save(file, text); });
+        file.Discard();
+        EXPECT_EQ(CFileException::diskFull, error.cause);
+    }
+    EXPECT_TRUE(old == ReadFileBytes(target));
+    EXPECT_TRUE(old == ReadFileBytes(other));
+    {
+        CMirrorFile file;
+        ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
         Save(file, "new text");
     }
-    EXPECT_EQ("new text", ReadFileBytes(target));
+    EXPECT_EQ("new text", ReadFileBytes(other));
     DeleteFileA(target.c_str());
+    DeleteFileA(other.c_str());
 }
 
 TEST_F(MirrorFileTest, ReplacedTargetKeepsItsCreationTime)
