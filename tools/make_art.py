@@ -3,8 +3,10 @@
 
     tools/make_art.py [--preview DIR]
 
-Writes res/Toolbar.bmp, res/Quillpad.ico, res/Document.ico and
-res/Magnifier.cur. With --preview, enlarged PNG copies go to DIR as well.
+Writes res/Toolbar.bmp, res/Quillpad.ico, res/Document.ico,
+res/Magnifier.cur and the desktop icons res/Quillpad-<size>.png. The icons
+hold 16x16 and 32x32 images in 16 colours and 48x48 and 256x256 images in
+32-bit colour. With --preview, enlarged PNG copies go to DIR as well.
 Only the standard library is used, so the art can be rebuilt anywhere.
 """
 
@@ -399,6 +401,17 @@ def document_icon(size):
     return c
 
 
+# The large icon is drawn at half its size and enlarged, so that its lines
+# keep the weight of the small ones.
+LARGE_ICON_DRAWN_AT = 128
+
+
+def icon_sizes(draw):
+    """(canvas, bits per pixel) for every size an icon file holds."""
+    large = enlarged(draw(LARGE_ICON_DRAWN_AT), PNG_ICON_SIZE // LARGE_ICON_DRAWN_AT)
+    return [(draw(32), 4), (draw(16), 4), (draw(48), 32), (large, 32)]
+
+
 # --- magnifier cursor ----------------------------------------------------------
 
 CURSOR_SIZE = 32
@@ -464,20 +477,55 @@ def bmp_file(canvas):
     return struct.pack("<2sIHHI", b"BM", offset + len(bits), 0, 0, offset) + header + bits
 
 
-def icon_image(canvas):
+def rgba(pixel):
+    """A palette index as (red, green, blue, alpha); None is transparent."""
+    return (0, 0, 0, 0) if pixel is None else VGA[pixel] + (0xFF,)
+
+
+def enlarged(canvas, zoom):
+    """The canvas with every pixel repeated zoom times in both directions."""
+    big = Canvas(canvas.width * zoom, canvas.height * zoom)
+    for y in range(big.height):
+        for x in range(big.width):
+            big.pixels[y][x] = canvas.pixels[y // zoom][x // zoom]
+    return big
+
+
+def icon_image_16_colours(canvas):
     xor = packed_rows(canvas, 4, lambda p: 0 if p is None else p)
     mask = packed_rows(canvas, 1, lambda p: 1 if p is None else 0)
     header = info_header(canvas.width, canvas.height * 2, 4, len(xor) + len(mask), 16)
     return header + palette_bytes() + xor + mask
 
 
+def icon_image_32_bits(canvas):
+    xor = b"".join(bytes((b, g, r, a)) for row in reversed(canvas.pixels)
+                   for r, g, b, a in map(rgba, row))
+    mask = packed_rows(canvas, 1, lambda p: 1 if p is None else 0)
+    header = info_header(canvas.width, canvas.height * 2, 32, len(xor) + len(mask), 0)
+    return header + xor + mask
+
+
+# Images from 256 pixels on are stored as PNG, as the platform expects.
+PNG_ICON_SIZE = 256
+
+
 def ico_file(images):
-    blobs = [icon_image(image) for image in images]
+    """images: 16-colour canvases first, then 32-bit ones, as (canvas, bits)."""
+    blobs = []
+    for image, bits in images:
+        if image.width >= PNG_ICON_SIZE:
+            blobs.append(png_rgba_file(image))
+        elif bits == 32:
+            blobs.append(icon_image_32_bits(image))
+        else:
+            blobs.append(icon_image_16_colours(image))
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for image, blob in zip(images, blobs):
-        data += struct.pack("<BBBBHHII", image.width, image.height, 16, 0, 1, 4,
-                            len(blob), offset)
+    for (image, bits), blob in zip(images, blobs):
+        colours = 16 if bits == 4 else 0
+        data += struct.pack("<BBBBHHII", image.width % 256, image.height % 256, colours, 0,
+                            1, bits, len(blob), offset)
         offset += len(blob)
     return data + b"".join(blobs)
 
@@ -493,19 +541,29 @@ def cur_file(canvas, hotspot):
     return struct.pack("<HHH", 0, 2, 1) + entry + blob
 
 
-def png_file(canvas, zoom, backdrop=(0xFF, 0x00, 0xFF)):
-    raw = bytearray()
-    for row in canvas.pixels:
-        line = b"".join(bytes(backdrop if p is None else VGA[p]) * zoom for p in row)
-        raw += (b"\x00" + line) * zoom
-
+def png_bytes(width, height, colour_type, rows):
+    """A PNG of 8-bit samples; colour_type 2 is RGB, 6 is RGBA."""
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + \
             struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
 
-    ihdr = struct.pack(">IIBBBBB", canvas.width * zoom, canvas.height * zoom, 8, 2, 0, 0, 0)
+    raw = b"".join(b"\x00" + row for row in rows)
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + \
-        chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+        chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def png_file(canvas, zoom, backdrop=(0xFF, 0x00, 0xFF)):
+    rows = []
+    for row in canvas.pixels:
+        line = b"".join(bytes(backdrop if p is None else VGA[p]) * zoom for p in row)
+        rows += [line] * zoom
+    return png_bytes(canvas.width * zoom, canvas.height * zoom, 2, rows)
+
+
+def png_rgba_file(canvas):
+    rows = [b"".join(bytes(rgba(p)) for p in row) for row in canvas.pixels]
+    return png_bytes(canvas.width, canvas.height, 6, rows)
 
 
 def main():
@@ -514,20 +572,23 @@ def main():
     args = parser.parse_args()
 
     toolbar = toolbar_strip()
-    app_icons = [quillpad_icon(32), quillpad_icon(16)]
-    doc_icons = [document_icon(32), document_icon(16)]
+    app_icons = icon_sizes(quillpad_icon)
+    doc_icons = icon_sizes(document_icon)
     cursor, hotspot = magnifier_cursor()
 
     (RES_DIR / "Toolbar.bmp").write_bytes(bmp_file(toolbar))
     (RES_DIR / "Quillpad.ico").write_bytes(ico_file(app_icons))
     (RES_DIR / "Document.ico").write_bytes(ico_file(doc_icons))
     (RES_DIR / "Magnifier.cur").write_bytes(cur_file(cursor, hotspot))
+    for image, _ in app_icons:
+        (RES_DIR / f"Quillpad-{image.width}.png").write_bytes(png_rgba_file(image))
 
     if args.preview:
         args.preview.mkdir(parents=True, exist_ok=True)
-        previews = {"Toolbar": (toolbar, 12), "Quillpad32": (app_icons[0], 12),
-                    "Quillpad16": (app_icons[1], 16), "Document32": (doc_icons[0], 12),
-                    "Document16": (doc_icons[1], 16), "Magnifier": (cursor, 12)}
+        previews = {"Toolbar": (toolbar, 12), "Magnifier": (cursor, 12)}
+        for name, icons in (("Quillpad", app_icons), ("Document", doc_icons)):
+            for image, _ in icons:
+                previews[f"{name}{image.width}"] = (image, max(1, 512 // image.width))
         for name, (canvas, zoom) in previews.items():
             (args.preview / f"{name}.png").write_bytes(png_file(canvas, zoom))
 
