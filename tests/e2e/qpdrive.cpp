@@ -2,6 +2,8 @@
 //   qpdrive dump [-- ARGS]                  start Quillpad, print what it shows, end it
 //   qpdrive hold STATE READY STOP [-- ARGS] start it, bring it to STATE, create the
 //                                           file READY, wait for the file STOP, end it
+//   qpdrive frames                          print every running Quillpad's process id
+//                                           and document captions, one line each
 // STATE: main (just started), about (About box open), menu-file (File menu open),
 //        no-document (every document closed), print-tip (pointer resting on Print).
 
@@ -137,10 +139,41 @@ int hold(QuillpadDriver& app, const std::string& state, const std::string& ready
     return 0;
 }
 
+// One line per main frame of any Quillpad: "<pid>: <caption>; <caption>...".
+int frames()
+{
+    std::vector<HWND> found;
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL
+        {
+            if (e2e::className(window) == e2e::kMainFrameClass)
+                reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    for (HWND frame : found)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(frame, &pid);
+        std::string line = std::to_string(pid) + ":";
+        HWND client = GetDlgItem(frame, WID_CLIENT_PANE);
+        const char* separator = " ";
+        for (HWND doc = client ? GetWindow(client, GW_CHILD) : nullptr; doc;
+             doc = GetWindow(doc, GW_HWNDNEXT))
+        {
+            line += separator + e2e::windowText(doc);
+            separator = "; ";
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    return 0;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: qpdrive dump [-- ARGS]\n"
                          "       qpdrive hold STATE READY-FILE STOP-FILE [-- ARGS]\n"
+                         "       qpdrive frames\n"
                          "STATE: main, about, menu-file, no-document, print-tip\n");
     return 2;
 }
@@ -160,6 +193,8 @@ int main(int argc, char** argv)
         }
     if (words.empty())
         return usage();
+    if (words[0] == "frames" && words.size() == 1)
+        return frames();
     try
     {
         QuillpadDriver app;

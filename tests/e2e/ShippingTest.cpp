@@ -1,0 +1,247 @@
+// Quillpad as it ships: the version Explorer shows, and the Windows installer
+// that puts it into Program Files and takes it away again.
+
+#include "E2eFixture.h"
+
+#include <shlobj.h>
+
+#include <memory>
+
+#ifndef QUILLPAD_SETUP_PATH
+#define QUILLPAD_SETUP_PATH ""
+#endif
+
+namespace e2e
+{
+namespace
+{
+
+constexpr const char* kUninstallKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillpad";
+constexpr DWORD kInstallerTimeout = 20000;
+constexpr DWORD kPollInterval = 20;
+
+std::string versionString(const std::vector<char>& info, const std::string& name)
+{
+    char* text = nullptr;
+    UINT length = 0;
+    const std::string path = "\\StringFileInfo\\040904E4\\" + name;
+    if (!VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length))
+        return "(missing)";
+    return std::string(text, length ? length - 1 : 0);
+}
+
+TEST(ProgramVersion, ExplorerShowsTheProductItsVersionAndItsAuthors)
+{
+    const std::string exe = defaultExePath();
+    DWORD unused = 0;
+    std::vector<char> info(GetFileVersionInfoSizeA(exe.c_str(), &unused));
+    ASSERT_FALSE(info.empty()) << exe << " has no version resource";
+    ASSERT_TRUE(GetFileVersionInfoA(exe.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(0, 2));
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(0, 2));
+    EXPECT_EQ(versionString(info, "ProductName"), "Quillpad");
+    EXPECT_EQ(versionString(info, "ProductVersion"), "2.0.0.0");
+    EXPECT_EQ(versionString(info, "FileVersion"), "2.0.0.0");
+    EXPECT_EQ(versionString(info, "FileDescription"), "Quillpad plain-text editor");
+    EXPECT_EQ(versionString(info, "LegalCopyright"), "Copyright 2026 The Quillpad authors");
+}
+
+// The program's file loaded for its resources only.
+class ProgramResources
+{
+public:
+    ProgramResources()
+        : m_module(LoadLibraryExA(defaultExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE))
+    {
+    }
+    ~ProgramResources()
+    {
+        if (m_module)
+            FreeLibrary(m_module);
+    }
+    ProgramResources(const ProgramResources&) = delete;
+    ProgramResources& operator=(const ProgramResources&) = delete;
+
+    HMODULE module() const { return m_module; }
+
+    // "<width>x<height>x<bits>" for every image of an icon group, in file order.
+    std::vector<std::string> iconImages(int id) const
+    {
+        std::vector<std::string> images;
+        HRSRC found = FindResourceA(m_module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14));
+        if (!found)
+            return images;
+        const auto* group = static_cast<const BYTE*>(LockResource(LoadResource(m_module, found)));
+        const WORD count = *reinterpret_cast<const WORD*>(group + 4);
+        constexpr size_t kHeaderSize = 6, kEntrySize = 14;
+        for (WORD i = 0; i < count; ++i)
+        {
+            const BYTE* entry = group + kHeaderSize + i * kEntrySize;
+            const int width = entry[0] ? entry[0] : 256;
+            const int height = entry[1] ? entry[1] : 256;
+            const WORD bits = *reinterpret_cast<const WORD*>(entry + 6);
+            images.push_back(std::to_string(width) + "x" + std::to_string(height) + "x" +
+                             std::to_string(bits));
+        }
+        return images;
+    }
+
+private:
+    HMODULE m_module;
+};
+
+TEST(ProgramIcons, BothIconsComeInSixteenColoursAndLargeInTrueColourAndTheLargestLoads)
+{
+    ProgramResources program;
+    ASSERT_TRUE(program.module()) << defaultExePath();
+    const std::vector<std::string> sizes = {"32x32x4", "16x16x4", "48x48x32", "256x256x32"};
+    for (int id : {128, 129})
+    {
+        EXPECT_EQ(program.iconImages(id), sizes) << "icon " << id;
+        HICON large = static_cast<HICON>(
+            LoadImageA(program.module(), MAKEINTRESOURCEA(id), IMAGE_ICON, 256, 256, 0));
+        ASSERT_TRUE(large) << "icon " << id << " at 256 x 256";
+        ICONINFO info = {};
+        ASSERT_TRUE(GetIconInfo(large, &info));
+        BITMAP colour = {};
+        GetObjectA(info.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, 256);
+        EXPECT_EQ(colour.bmBitsPixel, 32);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(large);
+    }
+}
+
+std::string folderPath(int csidl)
+{
+    char path[MAX_PATH] = "";
+    SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+bool fileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool keyExists(HKEY root, const std::string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// The default value of a key, or "(none)".
+std::string defaultValue(HKEY root, const std::string& path)
+{
+    char text[520] = "";
+    LONG size = sizeof text;
+    return RegQueryValueA(root, path.c_str(), text, &size) == ERROR_SUCCESS ? text : "(none)";
+}
+
+std::string stringValue(HKEY root, const std::string& path, const std::string& name)
+{
+    char text[520] = "";
+    DWORD size = sizeof text;
+    return RegGetValueA(root, path.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, text, &size) ==
+                   ERROR_SUCCESS
+               ? text
+               : "(none)";
+}
+
+// Runs a command line to its end; returns its exit code.
+DWORD runToEnd(const std::string& commandLine)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        throw DriverError("cannot start " + commandLine);
+    std::unique_ptr<void, decltype(&CloseHandle)> process(info.hProcess, CloseHandle);
+    CloseHandle(info.hThread);
+    if (WaitForSingleObject(info.hProcess, kInstallerTimeout) != WAIT_OBJECT_0)
+    {
+        TerminateProcess(info.hProcess, 1);
+        throw DriverError(commandLine + " still runs after " + std::to_string(kInstallerTimeout) +
+                          " ms");
+    }
+    DWORD code = 1;
+    GetExitCodeProcess(info.hProcess, &code);
+    return code;
+}
+
+std::string shortPath(const std::string& path)
+{
+    char shortened[MAX_PATH] = "";
+    return GetShortPathNameA(path.c_str(), shortened, MAX_PATH) ? shortened : path;
+}
+
+class InstallerTest : public QuillpadTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!*QUILLPAD_SETUP_PATH)
+            GTEST_SKIP() << "makensis was not found when the build was configured, so there is "
+                            "no installer to test (Debian: apt-get install nsis)";
+        QuillpadTest::SetUp();
+    }
+
+    const std::string folder = folderPath(CSIDL_PROGRAM_FILES) + "\\Quillpad";
+    const std::string program = folder + "\\Quillpad.exe";
+    const std::string uninstaller = folder + "\\Uninstall.exe";
+    const std::string shortcut = folderPath(CSIDL_COMMON_PROGRAMS) + "\\Quillpad.lnk";
+};
+
+TEST_F(InstallerTest, InstallsSilentlyRegistersWhenStartedAndUninstallsWithoutATrace)
+{
+    ASSERT_FALSE(fileExists(folder)) << "installed before the case began";
+
+    ASSERT_EQ(runToEnd("\"" + toWindowsPath(QUILLPAD_SETUP_PATH) + "\" /S"), 0u);
+    EXPECT_TRUE(fileExists(program));
+    EXPECT_TRUE(fileExists(folder + "\\README.txt"));
+    EXPECT_TRUE(fileExists(shortcut));
+    EXPECT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Quillpad 2.0");
+    EXPECT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"),
+              "\"" + uninstaller + "\"");
+
+    {
+        QuillpadDriver installed(program);
+        installed.start();
+        EXPECT_EQ(installed.caption(), "Quillpad - [Text1]");
+        EXPECT_EQ(defaultValue(HKEY_CLASSES_ROOT, "Text\\shell\\open\\command"),
+                  shortPath(program) + " /dde");
+        installed.command(CMD_APP_EXIT);
+        EXPECT_EQ(installed.waitForExit(), 0u);
+    }
+
+    ASSERT_EQ(runToEnd("\"" + uninstaller + "\" /S"), 0u);
+    // The uninstaller hands over to a copy of itself and returns at once;
+    // the uninstall entry is the last thing that copy removes.
+    const DWORD started = GetTickCount();
+    while (keyExists(HKEY_LOCAL_MACHINE, kUninstallKey))
+    {
+        ASSERT_LT(GetTickCount() - started, kInstallerTimeout) << "the uninstaller did not finish";
+        Sleep(kPollInterval);
+    }
+    EXPECT_FALSE(fileExists(folder));
+    EXPECT_FALSE(fileExists(shortcut));
+    EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "Text"));
+    EXPECT_NE(defaultValue(HKEY_CLASSES_ROOT, ".txt"), "Text");
+    EXPECT_FALSE(registryKeyExists(kQuillpadKey));
+}
+
+} // namespace
+} // namespace e2e
