@@ -36,7 +36,6 @@ namespace
 {
 constexpr int MATCHES = 10000;
 constexpr int LOOP_MATCHES = 100;
-constexpr int AGAIN_ROUNDS = 4;
 constexpr const char* ABSENT = "zebra";
 constexpr const char* NEEDLE = "quill";
 constexpr const char* REPLACEMENT = "plume";
@@ -47,12 +46,6 @@ constexpr UINT NOTEPAD_FIND = 0x120;
 constexpr UINT NOTEPAD_REPLACE = 0x122;
 
 CBenchApp theBenchApp;
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 size_t Count(const std::string& text, const char* what)
 {
@@ -113,9 +106,8 @@ bool WriteText(const std::string& path, const std::string& text)
 
 struct Figures
 {
-    double findFirst = 0;
-    double findAgain = 0;
-    double replaceAll = 0;
+    Samples find;
+    Samples replaceAll;
     size_t replaced = 0;
     std::string note;
 };
@@ -125,9 +117,20 @@ struct Figures
 struct InProcessFigures
 {
     Figures view;
+    Samples scan;
     double everyCandidate = 0;
     double loopPerMatch = 0;
 };
+
+// The least a search must do: one pass over the control's buffer.
+double PlainScan(CEditView* view)
+{
+    double start = NowMs();
+    TextAccess access(view);
+    volatile bool found = strstr(access.Text(), ABSENT) != nullptr;
+    (void)found;
+    return NowMs() - start;
+}
 
 // The plain loop without the filter: every candidate goes to the comparison.
 double EveryCandidateSearch(CEditView* view)
@@ -161,29 +164,25 @@ std::string TextOf(HWND edit)
 }
 
 InProcessFigures MeasureInProcess(CWinApp& app, const std::string& path,
-                                  const std::string& loopPath)
+                                  const std::string& loopPath, int rounds)
 {
     InProcessFigures figures;
     CEditView* view = OpenView(app, path);
     if (!view)
         return figures;
     view->SetSelection(0, 0);
-    double start = 1000.0 * NowSeconds();
-    view->OnFindRequest(ABSENT, true, false);
-    figures.view.findFirst = 1000.0 * NowSeconds() - start;
-    std::vector<double> again;
-    for (int round = 0; round < AGAIN_ROUNDS; ++round)
+    for (int round = 0; round < rounds; ++round)
     {
-        start = 1000.0 * NowSeconds();
+        double start = NowMs();
         view->OnFindRequest(ABSENT, true, false);
-        again.push_back(1000.0 * NowSeconds() - start);
+        figures.view.find.Add(NowMs() - start);
+        figures.scan.Add(PlainScan(view));
     }
-    figures.view.findAgain = Median(again);
     figures.everyCandidate = EveryCandidateSearch(view);
 
-    start = 1000.0 * NowSeconds();
+    double start = NowMs();
     view->OnReplaceAllRequest(NEEDLE, REPLACEMENT, false);
-    figures.view.replaceAll = 1000.0 * NowSeconds() - start;
+    figures.view.replaceAll.Add(NowMs() - start);
     figures.view.replaced = Count(TextOf(view->m_hWnd), REPLACEMENT);
     view->GetDocument()->SetModified(false);
     view->GetDocument()->CloseDocument();
@@ -194,9 +193,9 @@ InProcessFigures MeasureInProcess(CWinApp& app, const std::string& path,
     loopView->SetSelection(0, 0);
     loopView->OnFindRequest(NEEDLE, true, false);
     FindReplaceState().strReplace = REPLACEMENT;
-    start = 1000.0 * NowSeconds();
+    start = NowMs();
     loopView->ReplaceAllByLoop();
-    figures.loopPerMatch = (1000.0 * NowSeconds() - start) / LOOP_MATCHES;
+    figures.loopPerMatch = (NowMs() - start) / LOOP_MATCHES;
     loopView->GetDocument()->SetModified(false);
     loopView->GetDocument()->CloseDocument();
     return figures;
@@ -271,47 +270,43 @@ std::string WaitUntilIdle(e2e::QuillpadDriver& app, double start)
     }
 }
 
-Figures MeasureDriven(const Program& program, const std::string& path)
+// One start of the program: Find Next without a match, then one Replace All.
+void MeasureDriven(const Program& program, const std::string& path, int finds, Figures& figures)
 {
-    Figures figures;
     e2e::QuillpadDriver app(program.exe);
     app.start({path});
     app.sync();
     app.command(program.findCommand);
     HWND dialog = app.waitForDialog();
     SetBox(dialog, edt1, ABSENT);
-    figures.findFirst = FindNextWithoutMatch(app, program, dialog);
-    std::vector<double> again;
-    for (int round = 0; round < AGAIN_ROUNDS; ++round)
-        again.push_back(FindNextWithoutMatch(app, program, dialog));
-    figures.findAgain = Median(again);
+    for (int round = 0; round < finds; ++round)
+        figures.find.Add(FindNextWithoutMatch(app, program, dialog));
     app.pressButton(dialog, IDCANCEL);
 
     app.command(program.replaceCommand);
     dialog = app.waitForDialog();
     SetBox(dialog, edt1, NEEDLE);
     SetBox(dialog, edt2, REPLACEMENT);
-    double start = 1000.0 * NowSeconds();
+    double start = NowMs();
     app.clickButton(dialog, psh2);
     figures.note = WaitUntilIdle(app, start);
-    figures.replaceAll = 1000.0 * NowSeconds() - start;
-    if (figures.note.empty())
-        figures.replaced = Count(e2e::windowText(EditOf(app)), REPLACEMENT);
+    if (!figures.note.empty())
+        return;
+    figures.replaceAll.Add(NowMs() - start);
+    figures.replaced = Count(e2e::windowText(EditOf(app)), REPLACEMENT);
     app.kill();
-    return figures;
 }
 
-Figures MeasureDrivenSafely(const Program& program, const std::string& path)
+void MeasureDrivenSafely(const Program& program, const std::string& path, int finds,
+                         Figures& figures)
 {
     try
     {
-        return MeasureDriven(program, path);
+        MeasureDriven(program, path, finds, figures);
     }
     catch (const std::exception& e)
     {
-        Figures failed;
-        failed.note = std::string("could not be driven: ") + e.what();
-        return failed;
+        figures.note = std::string("could not be driven: ") + e.what();
     }
 }
 
@@ -319,39 +314,44 @@ Figures MeasureDrivenSafely(const Program& program, const std::string& path)
 
 FILE* g_report = stdout;
 
-void Row(const char* what, double ours, double theirs, const std::string& note = "")
-{
-    std::fprintf(g_report, "%-30s %10.1f ms %12.1f ms %8.1f  %s\n", what, ours, theirs,
-                 ours > 0 ? theirs / ours : 0.0, note.c_str());
-}
-
 void Report(const Figures& quillpad, const Figures& notepad, const InProcessFigures& inside)
 {
+    TableRow find("Find Next, no match, 1 MB (driven from outside)");
+    find.quillpad = quillpad.find;
+    find.notepad = notepad.find;
+    find.goal = "<= 10 ms";
+    find.verdict = Verdict(!find.quillpad.Empty() && find.quillpad.Median() <= 10.0);
+    PrintTableRow(g_report, find);
+    TableRow viewFind("  the view alone, in process");
+    viewFind.quillpad = inside.view.find;
+    viewFind.floorName = "one strstr over the buffer";
+    viewFind.floor = inside.scan;
+    PrintTableRow(g_report, viewFind);
+    TableRow replace("Replace All, 10,000 matches (driven from outside)");
+    replace.quillpad = quillpad.replaceAll;
+    replace.notepad = notepad.replaceAll;
+    replace.goal = "<= 250 ms";
+    replace.verdict = Verdict(!replace.quillpad.Empty() && replace.quillpad.Median() <= 250.0);
+    PrintTableRow(g_report, replace);
+    TableRow viewReplace("  the view alone, in process");
+    viewReplace.quillpad = inside.view.replaceAll;
+    PrintTableRow(g_report, viewReplace);
+
     std::fprintf(g_report,
-                 "%u bytes in lines of %u characters; %d lines begin with \"%s\", "
-                 "none holds \"%s\".\n",
-                 TEXT_LIMIT, LINE_LENGTH, MATCHES, NEEDLE, ABSENT);
-    std::fprintf(g_report, "Both programs driven from outside: press the button, wait until "
-                           "the program answers again.\n\n");
-    std::fprintf(g_report, "%-30s %13s %15s %8s\n", "", "Quillpad", "notepad", "notepad/Quillpad");
-    Row("Find Next, no match, first", quillpad.findFirst, notepad.findFirst);
-    Row("Find Next, no match, again", quillpad.findAgain, notepad.findAgain,
-        "(notepad: until its box shows)");
-    Row("Replace All, 10,000 matches", quillpad.replaceAll, notepad.replaceAll, notepad.note);
-    std::fprintf(g_report, "%-30s %10zu %15zu\n", "  matches replaced", quillpad.replaced,
-                 notepad.replaced);
+                 "\nFind and replace: %u bytes in lines of %u characters; %d lines begin with "
+                 "\"%s\", none holds \"%s\". Matches replaced: Quillpad %zu, notepad %zu, the "
+                 "view alone %zu. notepad answers a failed search with a box: its figure runs "
+                 "until the box shows; it is run once for Replace All.%s%s\n",
+                 TEXT_LIMIT, LINE_LENGTH, MATCHES, NEEDLE, ABSENT, quillpad.replaced,
+                 notepad.replaced, inside.view.replaced,
+                 notepad.note.empty() ? "" : " notepad: ", notepad.note.c_str());
     if (!quillpad.note.empty())
         std::fprintf(g_report, "Quillpad: %s\n", quillpad.note.c_str());
-
-    std::fprintf(g_report, "\nThe view alone, in this process:\n");
     std::fprintf(g_report,
-                 "  Find Next, no match: first %.1f ms, again %.1f ms; comparing every "
-                 "candidate instead: %.1f ms\n",
-                 inside.view.findFirst, inside.view.findAgain, inside.everyCandidate);
-    std::fprintf(g_report,
-                 "  Replace All, 10,000 matches: %.1f ms (%zu replaced); one replacement "
-                 "per match instead: %.1f ms each, %.0f s for 10,000\n",
-                 inside.view.replaceAll, inside.view.replaced, inside.loopPerMatch,
+                 "Comparing every candidate instead of filtering them: %.1f ms. One "
+                 "replacement per match instead of one for all: %.1f ms each, %.0f s for "
+                 "10,000.\n",
+                 inside.everyCandidate, inside.loopPerMatch,
                  inside.loopPerMatch * MATCHES / 1000.0);
 }
 
@@ -367,6 +367,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && !(g_report = std::fopen(argv[1], "w")))
         return 1;
+    int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
     CWinApp& app = *CWinApp::Current();
     app.PlatformInit(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL);
     app.PrepareApplication();
@@ -388,11 +389,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Figures quillpad =
-        MeasureDrivenSafely({e2e::defaultExePath(), CMD_EDIT_FIND, CMD_EDIT_REPLACE, false}, path);
-    Figures notepad =
-        MeasureDrivenSafely({"notepad.exe", NOTEPAD_FIND, NOTEPAD_REPLACE, true}, path);
-    InProcessFigures inside = MeasureInProcess(app, path, loopPath);
+    // notepad's Replace All takes minutes: it runs once, Quillpad once a round.
+    Figures quillpad, notepad;
+    const Program quillpadProgram = {e2e::defaultExePath(), CMD_EDIT_FIND, CMD_EDIT_REPLACE, false};
+    const Program notepadProgram = {"notepad.exe", NOTEPAD_FIND, NOTEPAD_REPLACE, true};
+    MeasureDrivenSafely(notepadProgram, path, rounds, notepad);
+    for (int round = 0; round < rounds; ++round)
+        MeasureDrivenSafely(quillpadProgram, path, 1, quillpad);
+    InProcessFigures inside = MeasureInProcess(app, path, loopPath, rounds);
     Report(quillpad, notepad, inside);
 
     app.m_pMainWnd = nullptr;

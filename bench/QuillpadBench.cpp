@@ -1,0 +1,747 @@
+// Quillpad beside its floors, in one table: opening, starting, saving,
+// paginating, turning preview pages and the memory of ten documents. Every
+// round runs each contender once in turn (interleaved), so that the load of
+// the machine falls on all of them alike; each figure is the median (and the
+// minimum) of the rounds.
+//
+// In-process rows run the program's own classes here, beside the platform
+// doing the same job with nothing around it. Start-up rows start Quillpad.exe,
+// the bare frame of bench/floor and Wine's notepad from outside and wait until
+// each has shown its window and answers input.
+//
+// Run it with bench/run. Arguments: the report file, the number of rounds, and
+// optionally the rows to run (any of startup,open,unbroken,save,pages,preview,memory).
+
+#include <windows.h>
+
+#include <commdlg.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "doc/DocManager.h"
+#include "doc/Document.h"
+#include "doc/MultiDocTemplate.h"
+#include "doc/QuillpadDoc.h"
+#include "print/PreviewView.h"
+#include "print/PrintJobInfo.h"
+#include "res/Resource.h"
+#include "text/EditView.h"
+#include "text/QuillpadView.h"
+#include "text/TextConstants.h"
+#include "ui/ChildFrm.h"
+#include "ui/Commands.h"
+#include "ui/MainFrm.h"
+#include "ui/UiConstants.h"
+
+namespace
+{
+constexpr int DEFAULT_ROUNDS = 5;
+constexpr int DOCUMENTS_FOR_MEMORY = 10;
+constexpr UINT DEEP_PAGE = 400;
+constexpr double DISPLAY_FRAME_MS = 1000.0 / 60.0;
+constexpr DWORD START_TIMEOUT_MS = 60000;
+constexpr const char* FLOOR_CHILD_CLASS = "QuillpadBenchFloorChild";
+
+CBenchApp theBenchApp;
+FILE* g_report = stdout;
+std::string g_rows; // empty: all
+
+bool Wanted(const char* row)
+{
+    return g_rows.empty() ||
+           ("," + g_rows + ",").find(std::string(",") + row + ",") != std::string::npos;
+}
+
+// Dispatches until the queue is empty, as the message loop does before its idle pass.
+void PumpToIdle()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// The message loop's turn after input: pending messages, its two idle steps, their paints.
+void RunToIdle(CWinApp& app)
+{
+    PumpToIdle();
+    app.DoIdleWork(0);
+    app.DoIdleWork(1);
+    PumpToIdle();
+}
+
+// ---- sample texts ----
+
+std::string TempPath(const std::string& name)
+{
+    char folder[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + name;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return written == bytes.size();
+}
+
+std::string LinesText()
+{
+    const std::string line =
+        "The quick brown fox jumps over the lazy dog; 0123456789 pack my box.\r\n";
+    std::string text;
+    while (text.size() < TEXT_LIMIT)
+        text += line;
+    text.resize(TEXT_LIMIT);
+    return text;
+}
+
+// Random bytes from 1 to 255 without carriage returns or line feeds: one paragraph.
+std::string UnbrokenText()
+{
+    std::string text(TEXT_LIMIT, ' ');
+    unsigned seed = 2026;
+    for (char& c : text)
+    {
+        do
+        {
+            seed = seed * 1103515245u + 12345u;
+            c = static_cast<char>((seed >> 16) & 0xFF);
+        } while (c == '\0' || c == '\r' || c == '\n');
+    }
+    return text;
+}
+
+// ---- the program's classes in this process ----
+
+struct Session
+{
+    CWinApp& app;
+    CMainFrame* frame;
+    HFONT viewFont = nullptr;
+    RECT viewArea = {};
+};
+
+CDocument* OpenInQuillpad(Session& session, const std::string& path)
+{
+    CDocument* document = session.app.OpenDocumentByPath(path.c_str());
+    RunToIdle(session.app);
+    return document;
+}
+
+void CloseInQuillpad(Session& session, CDocument* document)
+{
+    if (!document)
+        return;
+    document->SetModified(false);
+    document->CloseDocument();
+    RunToIdle(session.app);
+}
+
+CEditView* ViewOf(CDocument* document)
+{
+    return document ? static_cast<CEditView*>(document->FirstView()) : nullptr;
+}
+
+// ---- the platform alone, in this process ----
+
+HLOCAL ReadIntoBlock(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    DWORD size = GetFileSize(file, nullptr);
+    HLOCAL block = LocalAlloc(LMEM_MOVEABLE, size + 1);
+    auto* bytes = static_cast<char*>(LocalLock(block));
+    DWORD read = 0;
+    ReadFile(file, bytes, size, &read, nullptr);
+    bytes[read] = '\0';
+    LocalUnlock(block);
+    CloseHandle(file);
+    return block;
+}
+
+void HandOver(HWND edit, HLOCAL block)
+{
+    auto old = reinterpret_cast<HLOCAL>(SendMessageA(edit, EM_GETHANDLE, 0, 0));
+    SendMessageA(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(block), 0);
+    LocalFree(old);
+}
+
+// A word-wrapping edit control of the view's style, size and font.
+HWND CreateFloorEdit(const Session& session, HWND parent, int width, int height)
+{
+    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
+                                (EDIT_CONTROL_STYLE & WRAPPING_STYLE_MASK) & ~WS_BORDER, 0, 0,
+                                width, height, parent, nullptr, nullptr, nullptr);
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(session.viewFont), FALSE);
+    SendMessageA(edit, EM_LIMITTEXT, TEXT_LIMIT, 0);
+    return edit;
+}
+
+HWND CreateFloorParent(const Session& session)
+{
+    RECT outer = session.viewArea;
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    return CreateWindowA("STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                         nullptr, nullptr);
+}
+
+LRESULT CALLBACK FloorChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZE)
+        if (HWND edit = GetWindow(window, GW_CHILD))
+            MoveWindow(edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+    return DefMDIChildProcA(window, message, wParam, lParam);
+}
+
+void RegisterFloorChild()
+{
+    WNDCLASSA child = {};
+    child.lpfnWndProc = FloorChildProc;
+    child.hInstance = GetModuleHandleA(nullptr);
+    child.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    child.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    child.lpszClassName = FLOOR_CHILD_CLASS;
+    RegisterClassA(&child);
+}
+
+// ---- rows ----
+
+struct OpenFigures
+{
+    TableRow bare;
+    TableRow window;
+};
+
+void MeasureOpen(Session& session, const std::string& path, int rounds, OpenFigures& rows,
+                 TableRow* closing)
+{
+    HWND parent = CreateFloorParent(session);
+    HWND mdiClient = session.frame->m_hWndMDIClient;
+    for (int round = 0; round < rounds; ++round)
+    {
+        double start = NowMs();
+        CDocument* document = OpenInQuillpad(session, path);
+        double opened = NowMs();
+        rows.bare.quillpad.Add(opened - start);
+        rows.window.quillpad.Add(opened - start);
+        CloseInQuillpad(session, document);
+        if (closing)
+            closing->quillpad.Add(NowMs() - opened);
+
+        start = NowMs();
+        HLOCAL block = ReadIntoBlock(path);
+        HWND edit =
+            CreateFloorEdit(session, parent, session.viewArea.right, session.viewArea.bottom);
+        HandOver(edit, block);
+        PumpToIdle();
+        opened = NowMs();
+        rows.bare.floor.Add(opened - start);
+        DestroyWindow(edit);
+        PumpToIdle();
+        if (closing)
+            closing->floor.Add(NowMs() - opened);
+
+        // The same in a new maximized document window of the program's own frame.
+        start = NowMs();
+        block = ReadIntoBlock(path);
+        MDICREATESTRUCTA create = {FLOOR_CHILD_CLASS,
+                                   "quillpad-bench.txt",
+                                   GetModuleHandleA(nullptr),
+                                   CW_USEDEFAULT,
+                                   CW_USEDEFAULT,
+                                   CW_USEDEFAULT,
+                                   CW_USEDEFAULT,
+                                   WS_MAXIMIZE | WS_OVERLAPPEDWINDOW,
+                                   0};
+        auto child = reinterpret_cast<HWND>(
+            SendMessageA(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+        RECT area;
+        GetClientRect(child, &area);
+        edit = CreateFloorEdit(session, child, area.right, area.bottom);
+        HandOver(edit, block);
+        PumpToIdle();
+        rows.window.floor.Add(NowMs() - start);
+        SendMessageA(mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+        RunToIdle(session.app);
+    }
+    DestroyWindow(parent);
+}
+
+// Both write the same bytes through a temporary file beside the target that
+// replaces it once written and flushed.
+void MeasureSave(Session& session, const std::string& path, int rounds, TableRow& row)
+{
+    CDocument* document = OpenInQuillpad(session, path);
+    CEditView* view = ViewOf(document);
+    if (!view)
+        return;
+    const std::string temporary = path + ".floor-tmp";
+    for (int round = 0; round < rounds; ++round)
+    {
+        double start = NowMs();
+        document->SaveCurrent();
+        row.quillpad.Add(NowMs() - start);
+        RunToIdle(session.app);
+
+        start = NowMs();
+        auto text = reinterpret_cast<HLOCAL>(SendMessageA(view->m_hWnd, EM_GETHANDLE, 0, 0));
+        const char* chars = static_cast<const char*>(LocalLock(text));
+        HANDLE out =
+            CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(out, chars, static_cast<DWORD>(strlen(chars)), &written, nullptr);
+        FlushFileBuffers(out);
+        CloseHandle(out);
+        LocalUnlock(text);
+        MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+        row.floor.Add(NowMs() - start);
+    }
+    CloseInQuillpad(session, document);
+}
+
+HDC DefaultPrinterContext()
+{
+    PRINTDLGA dialog = {};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    if (!PrintDlgA(&dialog))
+        return nullptr;
+    if (dialog.hDevMode)
+        GlobalFree(dialog.hDevMode);
+    if (dialog.hDevNames)
+        GlobalFree(dialog.hDevNames);
+    return dialog.hDC;
+}
+
+// Each line measured once, as wide as the page: what laying out the pages must at least ask.
+void MeasureEveryCharacterOnce(HDC printer, const char* text)
+{
+    int width = GetDeviceCaps(printer, HORZRES);
+    for (const char* line = text; *line;)
+    {
+        const char* end = line;
+        while (*end && *end != '\r')
+            ++end;
+        for (const char* piece = line; piece < end;)
+        {
+            int fit = 0;
+            SIZE size;
+            GetTextExtentExPointA(printer, piece, static_cast<int>(end - piece), width, &fit,
+                                  nullptr, &size);
+            piece += fit > 0 ? fit : 1;
+        }
+        line = *end ? end + 2 : end;
+    }
+}
+
+UINT MeasurePagination(Session& session, const std::string& path, int rounds, TableRow& row)
+{
+    HDC printer = DefaultPrinterContext();
+    if (!printer)
+        return 0;
+    CDocument* document = OpenInQuillpad(session, path);
+    CEditView* view = ViewOf(document);
+    UINT pages = 0;
+    for (int round = 0; view && round < rounds; ++round)
+    {
+        PrintJobInfo info;
+        CAttachedDC dc(printer, true);
+        double start = NowMs();
+        view->BeginJob(&dc, info);
+        info.m_nPage = 0xFFFF;
+        view->PreparePage(&dc, &info);
+        pages = static_cast<UINT>(view->m_aPageStart.size());
+        view->EndJob(&dc, info);
+        row.quillpad.Add(NowMs() - start);
+
+        start = NowMs();
+        {
+            TextAccess access(view);
+            MeasureEveryCharacterOnce(printer, access.Text());
+        }
+        row.floor.Add(NowMs() - start);
+    }
+    CloseInQuillpad(session, document);
+    DeleteDC(printer);
+    return pages;
+}
+
+CPreviewView* PreviewIn(CFrameWnd* frame)
+{
+    CWnd* pane = CWnd::FromHandlePermanent(GetDlgItem(frame->m_hWnd, WID_CLIENT_PANE));
+    return pane && pane->IsKindOf(&CPreviewView::classInfo) ? static_cast<CPreviewView*>(pane)
+                                                            : nullptr;
+}
+
+void MeasurePreview(Session& session, const std::string& path, int rounds, TableRow& row)
+{
+    CDocument* document = OpenInQuillpad(session, path);
+    CEditView* view = ViewOf(document);
+    if (!view)
+        return;
+    CFrameWnd* frame = view->GetParentFrame();
+    SendMessageA(session.frame->m_hWnd, WM_COMMAND, CMD_FILE_PRINT_PREVIEW, 0);
+    RunToIdle(session.app);
+    CPreviewView* preview = PreviewIn(frame);
+    if (!preview)
+    {
+        CloseInQuillpad(session, document);
+        return;
+    }
+    preview->GoToPage(DEEP_PAGE, true);
+    UpdateWindow(preview->m_hWnd);
+    RunToIdle(session.app);
+    HWND next = GetDlgItem(GetDlgItem(frame->m_hWnd, WID_PREVIEW_BAR), CMD_PREVIEW_NEXT);
+    for (int round = 0; round < rounds; ++round)
+    {
+        double start = NowMs();
+        SendMessageA(next, BM_CLICK, 0, 0);
+        UpdateWindow(preview->m_hWnd);
+        RunToIdle(session.app);
+        row.quillpad.Add(NowMs() - start);
+    }
+    SendMessageA(session.frame->m_hWnd, WM_COMMAND, CMD_PREVIEW_CLOSE, 0);
+    RunToIdle(session.app);
+    CloseInQuillpad(session, document);
+}
+
+double WorkingSetMb()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
+}
+
+void MeasureMemory(Session& session, const std::string& text, int rounds, TableRow& row,
+                   TableRow& idle)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < DOCUMENTS_FOR_MEMORY; ++i)
+    {
+        paths.push_back(TempPath("quillpad-bench-" + std::to_string(i) + ".txt"));
+        WriteBytes(paths.back(), text);
+    }
+    HWND parent = CreateFloorParent(session);
+    for (int round = 0; round < rounds; ++round)
+    {
+        double before = WorkingSetMb();
+        std::vector<CDocument*> documents;
+        for (const std::string& path : paths)
+            documents.push_back(OpenInQuillpad(session, path));
+        row.quillpad.Add(WorkingSetMb() - before);
+        double start = NowMs();
+        session.app.DoIdleWork(0);
+        idle.quillpad.Add(NowMs() - start);
+        for (CDocument* document : documents)
+            CloseInQuillpad(session, document);
+
+        before = WorkingSetMb();
+        std::vector<HWND> edits;
+        for (const std::string& path : paths)
+        {
+            edits.push_back(
+                CreateFloorEdit(session, parent, session.viewArea.right, session.viewArea.bottom));
+            HandOver(edits.back(), ReadIntoBlock(path));
+            PumpToIdle();
+        }
+        row.floor.Add(WorkingSetMb() - before);
+        for (HWND edit : edits)
+            DestroyWindow(edit);
+        PumpToIdle();
+    }
+    DestroyWindow(parent);
+    for (const std::string& path : paths)
+        DeleteFileA(path.c_str());
+}
+
+// ---- programs started from outside ----
+
+struct FoundWindow
+{
+    DWORD processId;
+    HWND window;
+};
+
+BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM lParam)
+{
+    auto* found = reinterpret_cast<FoundWindow*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != found->processId || !IsWindowVisible(window))
+        return TRUE;
+    found->window = window;
+    return FALSE;
+}
+
+// From the start of the process until its window shows and it answers input
+// again after its first idle pass; negative when it did not get there.
+double StartToIdle(const std::string& commandLine)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    std::string line = commandLine;
+    double start = NowMs();
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return -1;
+    double elapsed = -1;
+    if (WaitForInputIdle(process.hProcess, START_TIMEOUT_MS) == 0)
+    {
+        FoundWindow found = {process.dwProcessId, nullptr};
+        while (!found.window && NowMs() - start < START_TIMEOUT_MS)
+        {
+            EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&found));
+            if (!found.window)
+                Sleep(1);
+        }
+        DWORD_PTR result = 0;
+        if (found.window && SendMessageTimeoutA(found.window, WM_NULL, 0, 0, SMTO_NORMAL,
+                                                START_TIMEOUT_MS, &result))
+            elapsed = NowMs() - start;
+    }
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hThread, START_TIMEOUT_MS);
+    WaitForSingleObject(process.hProcess, START_TIMEOUT_MS);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return elapsed;
+}
+
+void AddIfReached(Samples& samples, double elapsed)
+{
+    if (elapsed >= 0)
+        samples.Add(elapsed);
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+void MeasureStarts(const std::string& folder, const std::string& path, int rounds,
+                   TableRow& startup, TableRow& open)
+{
+    const std::string quillpad = Quoted(folder + "..\\Quillpad.exe");
+    const std::string floor = Quoted(folder + "bench_floor.exe");
+    const std::string notepad = "notepad.exe";
+    const std::string file = " " + Quoted(path);
+    StartToIdle(quillpad); // warms the file cache and the session for everyone
+    for (int round = 0; round < rounds; ++round)
+    {
+        AddIfReached(startup.quillpad, StartToIdle(quillpad));
+        AddIfReached(startup.floor, StartToIdle(floor));
+        AddIfReached(startup.notepad, StartToIdle(notepad));
+        AddIfReached(open.quillpad, StartToIdle(quillpad + file));
+        AddIfReached(open.floor, StartToIdle(floor + file));
+        AddIfReached(open.notepad, StartToIdle(notepad + file));
+    }
+}
+
+std::string FolderOfThisProgram()
+{
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+bool AtMost(const TableRow& row, double ratio)
+{
+    return !row.quillpad.Empty() && !row.floor.Empty() &&
+           row.quillpad.Median() <= ratio * row.floor.Median();
+}
+
+bool FasterThanNotepad(const TableRow& row)
+{
+    return !row.quillpad.Empty() && !row.notepad.Empty() &&
+           row.quillpad.Median() < row.notepad.Median();
+}
+
+bool Session_Open(Session& session)
+{
+    auto* frame = new CMainFrame;
+    if (!frame->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr))
+        return false;
+    ShowWindow(frame->m_hWnd, SW_SHOW);
+    UpdateWindow(frame->m_hWnd);
+    session.frame = frame;
+    session.app.m_pMainWnd = frame;
+    session.app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
+                                                  &CChildFrame::classInfo,
+                                                  &CQuillpadView::classInfo));
+    // The view's font and size, so that the floor's control lays out the same text alike.
+    CDocument* probe = session.app.OpenDocumentByPath(TempPath("quillpad-bench.txt").c_str());
+    if (CEditView* view = ViewOf(probe))
+    {
+        session.viewFont = reinterpret_cast<HFONT>(SendMessageA(view->m_hWnd, WM_GETFONT, 0, 0));
+        GetClientRect(view->m_hWnd, &session.viewArea);
+        RECT outer;
+        GetWindowRect(view->m_hWnd, &outer);
+        session.viewArea.right = outer.right - outer.left;
+        session.viewArea.bottom = outer.bottom - outer.top;
+    }
+    CloseInQuillpad(session, probe);
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && !(g_report = std::fopen(argv[1], "w")))
+        return 1;
+    int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : DEFAULT_ROUNDS;
+    if (argc > 3)
+        g_rows = argv[3];
+    CWinApp& app = *CWinApp::Current();
+    app.PlatformInit(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL);
+    app.PrepareApplication();
+    RegisterFloorChild();
+
+    const std::string lines = LinesText();
+    const std::string path = TempPath("quillpad-bench.txt");
+    const std::string unbrokenPath = TempPath("quillpad-bench-unbroken.txt");
+    if (!WriteBytes(path, lines) || !WriteBytes(unbrokenPath, UnbrokenText()))
+    {
+        std::printf("cannot write the sample texts to %s\n", path.c_str());
+        return 1;
+    }
+    Session session{app, nullptr, nullptr, {}};
+    if (!Session_Open(session))
+        return 1;
+
+    std::fprintf(g_report,
+                 "%u-byte texts: lines of 70 characters, or one paragraph of random bytes. "
+                 "%d interleaved rounds; median (minimum).\n\n",
+                 TEXT_LIMIT, rounds);
+    PrintTableHeader(g_report);
+
+    if (Wanted("startup"))
+    {
+        TableRow startup("start-up to idle (started from outside)");
+        startup.floorName = "bare MDI frame, bars, empty document window";
+        TableRow startOpen("start with 1 MB of lines to idle (from outside)");
+        startOpen.floorName = "the same frame, the file in its edit control";
+        MeasureStarts(FolderOfThisProgram(), path, rounds, startup, startOpen);
+        startup.goal = "<= 1.1x floor";
+        startup.verdict = Verdict(AtMost(startup, 1.1));
+        startOpen.goal = "faster than notepad";
+        startOpen.verdict = Verdict(FasterThanNotepad(startOpen));
+        PrintTableRow(g_report, startup);
+        PrintTableRow(g_report, startOpen);
+    }
+
+    if (Wanted("open"))
+    {
+        OpenFigures open;
+        open.bare.measure = "open 1 MB of lines to idle, text shown";
+        open.bare.floorName = "bare word-wrapping EDIT";
+        open.bare.goal = "<= 1.05x floor";
+        open.window.measure = "  the same";
+        open.window.floorName = "EDIT in a new maximized MDI child";
+        MeasureOpen(session, path, rounds, open, nullptr);
+        open.bare.verdict = Verdict(AtMost(open.bare, 1.05));
+        PrintTableRow(g_report, open.bare);
+        PrintTableRow(g_report, open.window);
+    }
+
+    if (Wanted("unbroken"))
+    {
+        OpenFigures unbroken;
+        unbroken.bare.measure = "open 1 MB without a line break";
+        unbroken.bare.floorName = "bare word-wrapping EDIT";
+        unbroken.bare.goal = "<= 1.1x floor";
+        unbroken.window.measure = "  the same";
+        unbroken.window.floorName = "EDIT in a new maximized MDI child";
+        TableRow unbrokenClose("  closing it");
+        unbrokenClose.floorName = "destroying the bare EDIT";
+        MeasureOpen(session, unbrokenPath, rounds, unbroken, &unbrokenClose);
+        unbroken.bare.verdict = Verdict(AtMost(unbroken.bare, 1.1));
+        PrintTableRow(g_report, unbroken.bare);
+        PrintTableRow(g_report, unbroken.window);
+        PrintTableRow(g_report, unbrokenClose);
+    }
+
+    if (Wanted("save"))
+    {
+        TableRow save("save 1 MB");
+        save.floorName = "temporary file, write, flush, replace";
+        save.goal = "<= 1.5x floor";
+        MeasureSave(session, path, rounds, save);
+        save.verdict = Verdict(AtMost(save, 1.5));
+        PrintTableRow(g_report, save);
+    }
+
+    UINT pages = 0;
+    if (Wanted("pages") || Wanted("preview"))
+    {
+        TableRow pagination("lay out every page of 1 MB for print");
+        pagination.floorName = "every character measured once";
+        pages = MeasurePagination(session, path, Wanted("pages") ? rounds : 1, pagination);
+        if (pages)
+        {
+            pagination.measure += " (" + std::to_string(pages) + " pages)";
+            pagination.goal = "<= 500 ms";
+            pagination.verdict = Verdict(pagination.quillpad.Median() <= 500.0);
+        }
+        else
+            pagination.goal = "no printer: not measured";
+        if (Wanted("pages"))
+            PrintTableRow(g_report, pagination);
+    }
+
+    if (Wanted("preview"))
+    {
+        TableRow preview("preview Next Page, repaint and idle pass, page " +
+                         std::to_string(DEEP_PAGE));
+        preview.floorName =
+            "one display frame " + std::to_string(DISPLAY_FRAME_MS).substr(0, 4) + " ms";
+        if (pages)
+        {
+            MeasurePreview(session, path, rounds, preview);
+            preview.goal = "<= 16 ms";
+            preview.verdict =
+                Verdict(!preview.quillpad.Empty() && preview.quillpad.Median() <= 16.0);
+        }
+        else
+            preview.goal = "no printer: not measured";
+        PrintTableRow(g_report, preview);
+    }
+
+    if (Wanted("memory"))
+    {
+        TableRow memory("working set of ten 1 MB documents");
+        memory.unit = "MB";
+        memory.floorName = "ten bare EDITs";
+        memory.goal = "<= 1.2x floor";
+        TableRow idle("  one idle update pass with them open");
+        MeasureMemory(session, lines, rounds, memory, idle);
+        memory.verdict = Verdict(AtMost(memory, 1.2));
+        PrintTableRow(g_report, memory);
+        PrintTableRow(g_report, idle);
+    }
+
+    app.m_pMainWnd = nullptr;
+    session.frame->DestroyWindowObject();
+    DeleteFileA(path.c_str());
+    DeleteFileA(unbrokenPath.c_str());
+    app.PlatformTerm();
+    if (g_report != stdout)
+        std::fclose(g_report);
+    return 0;
+}

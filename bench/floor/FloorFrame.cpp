@@ -1,0 +1,226 @@
+// The platform's floor for starting and opening: a bare MDI frame with the
+// program's menu, a toolbar with its eight buttons and a status bar with four
+// panes, holding one maximized document window whose client is an edit control
+// of the view's style. Given a file, the control gets its bytes the way the view
+// does (a movable block handed over); otherwise it starts empty. No classes of
+// the program, no idle work: only what the platform must do for the same job.
+//
+//   bench_floor.exe [file]
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "res/Resource.h"
+#include "text/TextConstants.h"
+#include "ui/Commands.h"
+
+namespace
+{
+constexpr const char* FRAME_CLASS = "QuillpadFloorFrame";
+constexpr const char* CHILD_CLASS = "QuillpadFloorChild";
+constexpr UINT TOOLBAR_ID = 0xE800;
+constexpr UINT STATUS_ID = 0xE801;
+constexpr UINT CLIENT_ID = 0xE900;
+constexpr UINT FIRST_CHILD_ID = 0xFF00;
+constexpr int STATUS_PANES[] = {-1, 0, 0, 0};
+constexpr int INDICATOR_WIDTH = 40;
+
+HWND g_client = nullptr;
+HWND g_toolbar = nullptr;
+HWND g_status = nullptr;
+std::string g_path;
+
+HWND CreateToolbar(HWND frame)
+{
+    const UINT commands[] = {
+        CMD_FILE_NEW,   0, CMD_FILE_OPEN,  CMD_FILE_SAVE, 0, CMD_EDIT_CUT, CMD_EDIT_COPY,
+        CMD_EDIT_PASTE, 0, CMD_FILE_PRINT, CMD_APP_ABOUT};
+    TBBUTTON buttons[sizeof commands / sizeof *commands] = {};
+    int image = 0;
+    for (size_t i = 0; i < sizeof commands / sizeof *commands; ++i)
+    {
+        buttons[i].idCommand = static_cast<int>(commands[i]);
+        buttons[i].fsState = commands[i] ? TBSTATE_ENABLED : 0;
+        buttons[i].fsStyle = commands[i] ? TBSTYLE_BUTTON : TBSTYLE_SEP;
+        buttons[i].iBitmap = commands[i] ? image++ : 0;
+    }
+    return CreateToolbarEx(frame, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT,
+                           TOOLBAR_ID, image, GetModuleHandleA(nullptr), RES_MAIN_FRAME, buttons,
+                           static_cast<int>(sizeof buttons / sizeof *buttons), 16, 15, 16, 15,
+                           sizeof(TBBUTTON));
+}
+
+void LayOut(HWND frame)
+{
+    RECT area;
+    GetClientRect(frame, &area);
+    SendMessageA(g_toolbar, TB_AUTOSIZE, 0, 0);
+    SendMessageA(g_status, WM_SIZE, 0, 0);
+    RECT bar, status;
+    GetWindowRect(g_toolbar, &bar);
+    GetWindowRect(g_status, &status);
+    int top = bar.bottom - bar.top;
+    int bottom = area.bottom - (status.bottom - status.top);
+    int parts[sizeof STATUS_PANES / sizeof *STATUS_PANES];
+    int right = area.right;
+    for (int i = static_cast<int>(sizeof parts / sizeof *parts) - 1; i >= 0; --i)
+    {
+        parts[i] = STATUS_PANES[i] ? right : -1;
+        right -= INDICATOR_WIDTH;
+    }
+    parts[0] = right;
+    SendMessageA(g_status, SB_SETPARTS, sizeof parts / sizeof *parts,
+                 reinterpret_cast<LPARAM>(parts));
+    MoveWindow(g_client, 0, top, area.right, bottom - top, TRUE);
+}
+
+// The file's bytes in a movable block that the control takes over, as the view loads them.
+HLOCAL ReadFileBlock(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    DWORD size = GetFileSize(file, nullptr);
+    HLOCAL block = LocalAlloc(LMEM_MOVEABLE, size + 1);
+    auto* bytes = static_cast<char*>(LocalLock(block));
+    DWORD read = 0;
+    ReadFile(file, bytes, size, &read, nullptr);
+    bytes[read] = '\0';
+    LocalUnlock(block);
+    CloseHandle(file);
+    return block;
+}
+
+LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND edit = GetDlgItem(window, CLIENT_ID);
+    switch (message)
+    {
+    case WM_CREATE:
+        edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
+                               (EDIT_CONTROL_STYLE & WRAPPING_STYLE_MASK) & ~WS_BORDER, 0, 0, 0, 0,
+                               window, reinterpret_cast<HMENU>(CLIENT_ID), nullptr, nullptr);
+        SendMessageA(edit, EM_LIMITTEXT, TEXT_LIMIT, 0);
+        break;
+    case WM_SIZE:
+    {
+        // Every size message makes a word-wrapping edit control wrap its whole text again.
+        RECT area;
+        GetWindowRect(edit, &area);
+        if (area.right - area.left != LOWORD(lParam) || area.bottom - area.top != HIWORD(lParam))
+            MoveWindow(edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        break;
+    }
+    case WM_SETFOCUS:
+        SetFocus(edit);
+        return 0;
+    }
+    return DefMDIChildProcA(window, message, wParam, lParam);
+}
+
+void OpenDocumentWindow()
+{
+    const char* title = "Text1";
+    if (!g_path.empty())
+        title = g_path.c_str() + g_path.find_last_of("\\/") + 1;
+    MDICREATESTRUCTA create = {CHILD_CLASS,
+                               title,
+                               GetModuleHandleA(nullptr),
+                               CW_USEDEFAULT,
+                               CW_USEDEFAULT,
+                               CW_USEDEFAULT,
+                               CW_USEDEFAULT,
+                               WS_MAXIMIZE | WS_OVERLAPPEDWINDOW,
+                               0};
+    auto child = reinterpret_cast<HWND>(
+        SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    if (g_path.empty())
+        return;
+    HWND edit = GetDlgItem(child, CLIENT_ID);
+    if (HLOCAL block = ReadFileBlock(g_path))
+    {
+        auto old = reinterpret_cast<HLOCAL>(SendMessageA(edit, EM_GETHANDLE, 0, 0));
+        SendMessageA(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(block), 0);
+        LocalFree(old);
+    }
+}
+
+LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_CREATE:
+    {
+        CLIENTCREATESTRUCT client = {GetSubMenu(GetMenu(frame), 0), FIRST_CHILD_ID};
+        g_client =
+            CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
+                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                            0, 0, frame, reinterpret_cast<HMENU>(CLIENT_ID), nullptr, &client);
+        g_toolbar = CreateToolbar(frame);
+        g_status =
+            CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "Ready", frame, STATUS_ID);
+        return 0;
+    }
+    case WM_SIZE:
+        LayOut(frame);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefFrameProcA(frame, g_client, message, wParam, lParam);
+}
+
+void RegisterClasses(HINSTANCE instance)
+{
+    WNDCLASSA frame = {};
+    frame.lpfnWndProc = FrameProc;
+    frame.hInstance = instance;
+    frame.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    frame.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(RES_MAIN_FRAME));
+    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    frame.lpszClassName = FRAME_CLASS;
+    RegisterClassA(&frame);
+    WNDCLASSA child = frame;
+    child.lpfnWndProc = ChildProc;
+    child.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(RES_TEXT_TYPE));
+    child.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    child.lpszClassName = CHILD_CLASS;
+    RegisterClassA(&child);
+}
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
+{
+    g_path = commandLine;
+    if (g_path.size() >= 2 && g_path.front() == '"' && g_path.back() == '"')
+        g_path = g_path.substr(1, g_path.size() - 2);
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    RegisterClasses(instance);
+    HMENU menu =
+        LoadMenuA(instance, MAKEINTRESOURCEA(g_path.empty() ? RES_MAIN_FRAME : RES_TEXT_TYPE));
+    HWND frame = CreateWindowExA(0, FRAME_CLASS, "Quillpad", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 nullptr, menu, instance, nullptr);
+    if (!frame)
+        return 1;
+    HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(RES_MAIN_FRAME));
+    OpenDocumentWindow();
+    ShowWindow(frame, showCommand);
+    UpdateWindow(frame);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+    {
+        if (TranslateMDISysAccel(g_client, &msg) ||
+            TranslateAcceleratorA(frame, accelerators, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
