@@ -1,5 +1,6 @@
 #include "print/PreviewDC.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -60,13 +61,6 @@ int64_t Magnitude(int64_t v)
     return v < 0 ? -v : v;
 }
 
-int PrinterCharWidth(HDC dc, BYTE byte, const TEXTMETRICA& tm, bool leadByte)
-{
-    int width = 0;
-    if (leadByte || !GetCharWidthA(dc, byte, byte, &width))
-        width = tm.tmAveCharWidth;
-    return width - tm.tmOverhang;
-}
 } // namespace
 
 int ScaleTwice(int a, int b, int c, int d, int e)
@@ -421,139 +415,236 @@ int CPreviewDC::SetMapMode(int mode)
     return previous;
 }
 
-POINT CPreviewDC::SetViewportOrg(int x, int y)
+// Changes the printer's mapping; the screen follows with a new scale or only a new origin.
+template <typename Previous, typename Change>
+Previous CPreviewDC::ChangePrinterMapping(Change change, ScreenFollows follows)
 {
-    POINT previous = {};
+    Previous previous = {};
     if (!m_hAttribDC)
         return previous;
-    SetViewportOrgEx(m_hAttribDC, x, y, &previous);
-    DeriveScreenOrigin();
+    change(m_hAttribDC, &previous);
+    if (follows == ScreenFollows::Scale)
+        DeriveScreenMapping(true);
+    else
+        DeriveScreenOrigin();
     return previous;
+}
+
+POINT CPreviewDC::SetViewportOrg(int x, int y)
+{
+    return ChangePrinterMapping<POINT>([=](HDC dc, POINT* p) { SetViewportOrgEx(dc, x, y, p); },
+                                       ScreenFollows::Origin);
 }
 
 POINT CPreviewDC::OffsetViewportOrg(int dx, int dy)
 {
-    POINT previous = {};
-    if (!m_hAttribDC)
-        return previous;
-    OffsetViewportOrgEx(m_hAttribDC, dx, dy, &previous);
-    DeriveScreenOrigin();
-    return previous;
+    return ChangePrinterMapping<POINT>(
+        [=](HDC dc, POINT* p) { OffsetViewportOrgEx(dc, dx, dy, p); }, ScreenFollows::Origin);
 }
 
 SIZE CPreviewDC::SetViewportExt(int cx, int cy)
 {
-    SIZE previous = {};
-    if (!m_hAttribDC)
-        return previous;
-    SetViewportExtEx(m_hAttribDC, cx, cy, &previous);
-    DeriveScreenMapping(true);
-    return previous;
+    return ChangePrinterMapping<SIZE>([=](HDC dc, SIZE* p) { SetViewportExtEx(dc, cx, cy, p); },
+                                      ScreenFollows::Scale);
 }
 
 SIZE CPreviewDC::ScaleViewportExt(int xNum, int xDen, int yNum, int yDen)
 {
-    SIZE previous = {};
-    if (!m_hAttribDC)
-        return previous;
-    ScaleViewportExtEx(m_hAttribDC, xNum, xDen, yNum, yDen, &previous);
-    DeriveScreenMapping(true);
-    return previous;
+    return ChangePrinterMapping<SIZE>([=](HDC dc, SIZE* p)
+                                      { ScaleViewportExtEx(dc, xNum, xDen, yNum, yDen, p); },
+                                      ScreenFollows::Scale);
 }
 
 SIZE CPreviewDC::SetWindowExt(int cx, int cy)
 {
-    SIZE previous = {};
-    if (!m_hAttribDC)
-        return previous;
-    SetWindowExtEx(m_hAttribDC, cx, cy, &previous);
-    DeriveScreenMapping(true);
-    return previous;
+    return ChangePrinterMapping<SIZE>([=](HDC dc, SIZE* p) { SetWindowExtEx(dc, cx, cy, p); },
+                                      ScreenFollows::Scale);
 }
 
 SIZE CPreviewDC::ScaleWindowExt(int xNum, int xDen, int yNum, int yDen)
 {
-    SIZE previous = {};
-    if (!m_hAttribDC)
-        return previous;
-    ScaleWindowExtEx(m_hAttribDC, xNum, xDen, yNum, yDen, &previous);
-    DeriveScreenMapping(true);
-    return previous;
+    return ChangePrinterMapping<SIZE>([=](HDC dc, SIZE* p)
+                                      { ScaleWindowExtEx(dc, xNum, xDen, yNum, yDen, p); },
+                                      ScreenFollows::Scale);
 }
 
 // ---- text ----
+
+namespace
+{
+// What placing a run asks of both contexts once.
+struct RunMetrics
+{
+    TEXTMETRICA printer = {};
+    TEXTMETRICA screen = {};
+    int heightOfA = 0;
+    UINT align = 0;
+};
+
+RunMetrics ReadRunMetrics(HDC printer, HDC screen)
+{
+    RunMetrics metrics;
+    ::GetTextMetricsA(printer, &metrics.printer);
+    ::GetTextMetricsA(screen, &metrics.screen);
+    SIZE extentOfA = {};
+    GetTextExtentPoint32A(printer, "A", 1, &extentOfA);
+    metrics.heightOfA = extentOfA.cy;
+    metrics.align = GetTextAlign(printer);
+    return metrics;
+}
+
+int CurrentX(HDC dc)
+{
+    POINT current;
+    GetCurrentPositionEx(dc, &current);
+    return current.x;
+}
+
+// The single stop when exactly one is given, else the printer's width of a tab.
+int DefaultTabWidth(HDC printer, int tabCount, const int* tabStops)
+{
+    return tabCount == 1 && tabStops ? tabStops[0]
+                                     : LOWORD(::GetTabbedTextExtentA(printer, "\t", 1, 0, nullptr));
+}
+
+// The character widths of one run's bytes, asked of a context in one call.
+class RunWidths
+{
+public:
+    RunWidths(HDC dc, const char* text, int count, const TEXTMETRICA& tm)
+        : m_average(tm.tmAveCharWidth), m_overhang(tm.tmOverhang)
+    {
+        BYTE low = UCHAR_MAX, high = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            low = std::min(low, static_cast<BYTE>(text[i]));
+            high = std::max(high, static_cast<BYTE>(text[i]));
+        }
+        m_known = count > 0 && GetCharWidthA(dc, low, high, m_widths + low);
+    }
+
+    // Less the overhang; a double-byte character, or a context that did not
+    // answer, counts the average width.
+    int Of(BYTE byte, bool leadByte) const
+    {
+        return (leadByte || !m_known ? m_average : m_widths[byte]) - m_overhang;
+    }
+
+private:
+    int m_widths[UCHAR_MAX + 1] = {};
+    int m_average;
+    int m_overhang;
+    bool m_known = false;
+};
+
+// The walk over a run: the printer position after the last character emitted,
+// the segment since the last break, and the bytes and advances so far.
+class Placement
+{
+public:
+    Placement(int x, char* bytes, int* advances)
+        : m_runningX(x), m_segmentX(x), m_bytes(bytes), m_advances(advances)
+    {
+    }
+
+    int RunningX() const { return m_runningX; }
+    int SegmentX() const { return m_segmentX; }
+    int SegmentStart() const { return m_segmentStart; }
+    int Emitted() const { return m_emitted; }
+    int LeadIn() const { return m_leadIn; }
+
+    // A break moves the run to target; the break itself is not emitted.
+    void BreakAt(int index, int target)
+    {
+        (m_emitted > 0 ? m_advances[m_emitted - 1] : m_leadIn) += target - m_runningX;
+        m_runningX = m_segmentX = target;
+        m_segmentStart = index + 1;
+    }
+
+    // A character (both bytes of a double-byte one) with the printer's advance,
+    // its screen glyph centred in the printer cell.
+    void Emit(const char* source, int units, int printerWidth, int screenWidth)
+    {
+        int first = m_emitted;
+        for (int k = 0; k < units; ++k)
+        {
+            m_bytes[m_emitted] = source[k];
+            m_advances[m_emitted] = printerWidth;
+            m_runningX += printerWidth;
+            ++m_emitted;
+        }
+        if (first > 0)
+        {
+            int shift = (printerWidth - screenWidth) / 2;
+            m_advances[first] -= shift;
+            m_advances[first - 1] += shift;
+        }
+    }
+
+private:
+    int m_runningX;
+    int m_segmentX;
+    int m_segmentStart = 0;
+    int m_emitted = 0;
+    int m_leadIn = 0; // space before the first emitted character
+    char* m_bytes;
+    int* m_advances;
+};
+} // namespace
 
 PlacedText CPreviewDC::PlaceCharacters(int& x, const char* text, int& count, bool tabbed,
                                        int tabCount, const int* tabStops, int tabOrigin,
                                        char* bytes, int* advances)
 {
-    PlacedText placed;
-    TEXTMETRICA printer = {};
-    TEXTMETRICA screen = {};
-    ::GetTextMetricsA(m_hAttribDC, &printer);
-    ::GetTextMetricsA(m_hDC, &screen);
-    SIZE extentOfA = {};
-    GetTextExtentPoint32A(m_hAttribDC, "A", 1, &extentOfA);
-    placed.height = extentOfA.cy;
-    UINT align = GetTextAlign(m_hAttribDC);
-    if (align & TA_UPDATECP)
-    {
-        POINT current;
-        GetCurrentPositionEx(m_hDC, &current);
-        x = current.x;
-    }
-    int defaultTab = 0;
-    if (tabbed)
-        defaultTab = tabCount == 1 && tabStops
-                         ? tabStops[0]
-                         : LOWORD(::GetTabbedTextExtentA(m_hAttribDC, "\t", 1, 0, nullptr));
+    const RunMetrics metrics = ReadRunMetrics(m_hAttribDC, m_hDC);
+    if (metrics.align & TA_UPDATECP)
+        x = CurrentX(m_hDC);
+    const int defaultTab = tabbed ? DefaultTabWidth(m_hAttribDC, tabCount, tabStops) : 0;
+    const RunWidths printerWidths(m_hAttribDC, text, count, metrics.printer);
+    const RunWidths screenWidths(m_hDC, text, count, metrics.screen);
 
     const int startX = x;
-    int runningX = x; // printer position after the last emitted character
-    int segmentX = x; // printer position where the current segment starts
-    int segmentStart = 0;
-    int emitted = 0;
-    int leadIn = 0; // space before the first emitted character
+    Placement run(x, bytes, advances);
     for (int i = 0; i < count; ++i)
     {
         auto byte = static_cast<BYTE>(text[i]);
         bool isTab = tabbed && byte == '\t';
-        if (byte == printer.tmBreakChar || isTab)
+        if (byte == metrics.printer.tmBreakChar || isTab)
         {
-            // A break re-anchors the run on the printer's own measure of the segment.
-            SIZE extent = {};
-            int segmentLength = i - segmentStart + (isTab ? 0 : 1);
-            GetTextExtentPoint32A(m_hAttribDC, text + segmentStart, segmentLength, &extent);
-            int target = segmentX + extent.cx - printer.tmOverhang;
+            int target = run.SegmentX() + SegmentExtent(text, run.SegmentStart(), i, isTab) -
+                         metrics.printer.tmOverhang;
             if (isTab)
                 target = NextTabStop(target, tabCount, tabStops, tabOrigin, defaultTab);
-            (emitted > 0 ? advances[emitted - 1] : leadIn) += target - runningX;
-            runningX = segmentX = target;
-            segmentStart = i + 1;
+            run.BreakAt(i, target);
             continue;
         }
         bool leadByte = IsDBCSLeadByte(byte) && i + 1 < count;
-        int printerWidth = PrinterCharWidth(m_hAttribDC, byte, printer, leadByte);
-        int screenWidth = PrinterCharWidth(m_hDC, byte, screen, leadByte);
-        int units = leadByte ? 2 : 1;
-        for (int k = 0; k < units; ++k)
-        {
-            bytes[emitted] = text[i + k];
-            advances[emitted] = printerWidth;
-            runningX += printerWidth;
-            ++emitted;
-        }
-        // Centre the screen glyph in its printer cell.
-        int first = emitted - units;
-        if (first > 0)
-        {
-            int shift = (printerWidth - screenWidth) / 2;
-            advances[first] -= shift;
-            advances[first - 1] += shift;
-        }
-        i += units - 1;
+        run.Emit(text + i, leadByte ? 2 : 1, printerWidths.Of(byte, leadByte),
+                 screenWidths.Of(byte, leadByte));
+        if (leadByte)
+            ++i;
     }
 
+    PlacedText placed;
+    placed.height = metrics.heightOfA;
+    ApplyLeadIn(x, run.LeadIn(), metrics.align, placed);
+    placed.width = run.RunningX() - startX;
+    count = run.Emitted();
+    return placed;
+}
+
+// A break re-anchors the run on the printer's own measure of the segment before
+// it, up to and including a break character, excluding a tab.
+int CPreviewDC::SegmentExtent(const char* text, int segmentStart, int breakIndex, bool isTab) const
+{
+    SIZE extent = {};
+    int length = breakIndex - segmentStart + (isTab ? 0 : 1);
+    GetTextExtentPoint32A(m_hAttribDC, text + segmentStart, length, &extent);
+    return extent.cx;
+}
+
+void CPreviewDC::ApplyLeadIn(int& x, int leadIn, UINT align, PlacedText& placed)
+{
     UINT horizontal = align & (TA_LEFT | TA_CENTER | TA_RIGHT);
     if (horizontal == TA_CENTER)
         x += leadIn / 2;
@@ -567,9 +658,6 @@ PlacedText CPreviewDC::PlaceCharacters(int& x, const char* text, int& count, boo
         GetCurrentPositionEx(m_hDC, &current);
         MoveToEx(m_hDC, x, current.y, nullptr);
     }
-    placed.width = runningX - startX;
-    count = emitted;
-    return placed;
 }
 
 void CPreviewDC::ApplyRightAdjust(int rightAdjust)

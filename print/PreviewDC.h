@@ -92,4 +92,15 @@ private:
     HFONT CreateMatchingScreenFont();
     // Moves the screen's current position left by a right-aligned run's lead-in.
     void ApplyRightAdjust(int rightAdjust);
+    int SegmentExtent(const char* text, int segmentStart, int breakIndex, bool isTab) const;
+    // Where the space before a run's first character goes, by the text alignment.
+    void ApplyLeadIn(int& x, int leadIn, UINT align, PlacedText& placed);
+
+    enum class ScreenFollows
+    {
+        Scale,
+        Origin
+    };
+    template <typename Previous, typename Change>
+    Previous ChangePrinterMapping(Change change, ScreenFollows follows);
 };

@@ -1,7 +1,10 @@
 #include "text/CtrlView.h"
 
+#include "ui/UiConstants.h"
+
 DEFINE_CLASS_INFO(CCtrlView, CView)
-DEFINE_DISPATCH_TABLE(CCtrlView, CView, OnMessage<&CCtrlView::OnPaint>(WM_PAINT))
+DEFINE_DISPATCH_TABLE(CCtrlView, CView, OnMessage<&CCtrlView::OnPaint>(WM_PAINT),
+                      OnMessage<&CCtrlView::OnIdleUpdateCmdUI>(MSG_IDLE_UPDATE_UI))
 
 bool CCtrlView::PreCreateWindow(CREATESTRUCTA& cs)
 {
@@ -16,4 +19,11 @@ bool CCtrlView::PreCreateWindow(CREATESTRUCTA& cs)
 LRESULT CCtrlView::OnPaint(WPARAM, LPARAM)
 {
     return Default();
+}
+
+// The idle pass is the frame layer's business: a control has no use for it, and
+// an edit control holding a large text would convert all of it to answer.
+LRESULT CCtrlView::OnIdleUpdateCmdUI(WPARAM, LPARAM)
+{
+    return 0;
 }

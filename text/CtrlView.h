@@ -20,4 +20,5 @@ public:
 
 protected:
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
 };

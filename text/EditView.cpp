@@ -160,12 +160,30 @@ bool CEditView::OnTextChanged()
 
 const char* CEditView::AccessText()
 {
-    if (!Platform().family95)
+    if (m_nTextAccesses++ > 0)
+        return m_pAccessedText;
+    m_bAccessedLengthKnown = false;
+    try
     {
-        m_hLockedText = reinterpret_cast<HLOCAL>(SendMessageA(m_hWnd, EM_GETHANDLE, 0, 0));
-        auto* text = static_cast<const char*>(LocalLock(m_hLockedText));
-        return text ? text : "";
+        m_pAccessedText = Platform().family95 ? RefreshShadowText() : LockControlText();
     }
+    catch (...)
+    {
+        m_nTextAccesses = 0;
+        throw;
+    }
+    return m_pAccessedText;
+}
+
+const char* CEditView::LockControlText()
+{
+    m_hLockedText = reinterpret_cast<HLOCAL>(SendMessageA(m_hWnd, EM_GETHANDLE, 0, 0));
+    auto* text = static_cast<const char*>(LocalLock(m_hLockedText));
+    return text ? text : "";
+}
+
+const char* CEditView::RefreshShadowText()
+{
     if (!m_shadowText || SendMessageA(m_hWnd, EM_GETMODIFY, 0, 0))
     {
         UINT length = static_cast<UINT>(GetWindowTextLengthA(m_hWnd));
@@ -187,17 +205,26 @@ const char* CEditView::AccessText()
 
 void CEditView::ReleaseText()
 {
-    if (!Platform().family95 && m_hLockedText)
+    if (m_nTextAccesses == 0 || --m_nTextAccesses > 0)
+        return;
+    m_pAccessedText = nullptr;
+    if (m_hLockedText)
     {
         LocalUnlock(m_hLockedText);
         m_hLockedText = nullptr;
     }
 }
 
+// Measured once per outermost access: printing asks for it on every page.
 UINT CEditView::TextLength()
 {
     TextAccess access(this);
-    return static_cast<UINT>(strlen(access.Text()));
+    if (!m_bAccessedLengthKnown)
+    {
+        m_nAccessedLength = static_cast<UINT>(strlen(access.Text()));
+        m_bAccessedLengthKnown = true;
+    }
+    return m_nAccessedLength;
 }
 
 void CEditView::GetSelection(UINT& start, UINT& end) const
@@ -285,9 +312,8 @@ void CEditView::LoadTextFrom(CArchive& archive, UINT length)
 
 void CEditView::StoreTextTo(CArchive& archive)
 {
-    UINT length = TextLength();
     TextAccess access(this);
-    archive.Write(access.Text(), length);
+    archive.Write(access.Text(), TextLength());
 }
 
 // ---- windows of one document stay in step ----
@@ -500,6 +526,7 @@ void CEditView::RenderPage(CDC* dc, PrintJobInfo& info)
     HFONT previous = m_hPrinterFont ? dc->SelectFont(m_hPrinterFont) : nullptr;
     dc->SetBkMode(TRANSPARENT);
     UINT page = info.m_nPage;
+    TextAccess access(this);
     UINT length = TextLength();
     UINT end = LayOutTextInRect(dc, info.m_rectPage, m_aPageStart[page - 1], length);
     if (previous)
@@ -524,6 +551,7 @@ bool CEditView::LayOutPagesUpTo(CDC* dc, PrintJobInfo& info)
     int saved = dc->SaveDC();
     dc->IntersectClipRect(RECT{0, 0, 0, 0});
     info.m_nPage = static_cast<UINT>(m_aPageStart.size());
+    TextAccess access(this); // nothing changes the text until every page is known
     while (info.m_nPage < requested)
     {
         PreparePage(dc, &info);
@@ -541,74 +569,127 @@ bool CEditView::LayOutPagesUpTo(CDC* dc, PrintJobInfo& info)
     return reached;
 }
 
+namespace
+{
+// One pass over a rectangle: line after line from its top, each drawn unless
+// the pass only lays out, until the text or the room runs out.
+class RectLayout
+{
+public:
+    RectLayout(CDC* dc, const RECT& rect, const char* text, const LineMetrics& metrics,
+               bool layoutOnly)
+        : m_dc(dc), m_rect(rect), m_text(text), m_metrics(metrics), m_layoutOnly(layoutOnly),
+          m_y(rect.top)
+    {
+    }
+
+    int Bottom() const { return m_y; }
+    bool HasRoomForLine() const { return m_y + m_metrics.lineHeight <= m_rect.bottom; }
+    void SkipEmptyLine() { m_y += m_metrics.lineHeight; }
+
+    // Wraps text[i, e) at white space while the lines fit; returns where the
+    // paragraph stops: e, or where the next page goes on with it.
+    UINT WrapParagraph(UINT i, UINT e)
+    {
+        do
+        {
+            UINT b = WrapPoint(i, e);
+            DrawLine(i, b);
+            m_y += m_metrics.lineHeight;
+            i = SkipWhiteSpace(b, e);
+        } while (i < e && HasRoomForLine());
+        return i;
+    }
+
+    // One line of text[i, e), cut at the right edge.
+    void ClipLine(UINT i, UINT e)
+    {
+        UINT c = FitTextToWidth(i, e);
+        if (c < e)
+            c = NextChar(m_text, c, e); // the partly visible character is drawn and clipped
+        DrawLine(i, c);
+        m_y += m_metrics.lineHeight;
+    }
+
+private:
+    UINT FitTextToWidth(UINT i, UINT e) const
+    {
+        return CEditView::FitTextToWidth(m_dc, m_metrics.widths, m_rect.right - m_rect.left,
+                                         m_metrics.tabWidth, m_text, i, e);
+    }
+
+    // The end of the next wrapped line: after the last word that fits, or inside
+    // a word wider than the line.
+    UINT WrapPoint(UINT i, UINT e) const
+    {
+        UINT w = FitTextToWidth(i, e);
+        UINT b = w;
+        if (b != e)
+        {
+            while (b > i && !IsWhiteSpace(m_text[b]))
+                --b;
+            if (b == i)
+                b = w;
+        }
+        // A page narrower than one character still takes one per line.
+        return b == i ? NextChar(m_text, i, e) : b;
+    }
+
+    UINT SkipWhiteSpace(UINT i, UINT e) const
+    {
+        while (i < e && IsWhiteSpace(m_text[i]))
+            ++i;
+        return i;
+    }
+
+    void DrawLine(UINT from, UINT to)
+    {
+        RECT line = {m_rect.left, m_y, m_rect.right, m_y + m_metrics.lineHeight};
+        if (m_layoutOnly || !m_dc->RectVisible(line))
+            return;
+        int tabWidth = m_metrics.tabWidth;
+        m_dc->TabbedTextOut(m_rect.left, m_y, m_text + from, static_cast<int>(to - from), 1,
+                            &tabWidth, m_rect.left);
+    }
+
+    CDC* m_dc;
+    const RECT& m_rect;
+    const char* m_text;
+    const LineMetrics& m_metrics;
+    bool m_layoutOnly;
+    int m_y;
+};
+} // namespace
+
 UINT CEditView::LayOutTextInRect(CDC* dc, RECT& rect, UINT start, UINT stop)
 {
     bool wrap = !(GetWindowLongA(m_hWnd, GWL_STYLE) & ES_AUTOHSCROLL);
+    TextAccess access(this);
     UINT length = TextLength();
     if (start >= length)
         return length;
-    TextAccess access(this);
     const char* text = access.Text();
-    if (stop > length)
-        stop = length;
+    stop = std::min(stop, length);
 
     LineMetrics metrics;
     MeasureLines(dc, m_nTabStops, metrics);
-    const int lineHeight = metrics.lineHeight;
-    const int width = rect.right - rect.left;
-    int y = rect.top;
-    UINT i = start;
-
     int saved = dc->SaveDC();
     bool layoutOnly = dc->IntersectClipRect(rect) == NULLREGION;
-    auto drawLine = [&](UINT from, UINT to)
-    {
-        RECT line = {rect.left, y, rect.right, y + lineHeight};
-        if (!layoutOnly && dc->RectVisible(line))
-            dc->TabbedTextOut(rect.left, y, text + from, static_cast<int>(to - from), 1,
-                              &metrics.tabWidth, rect.left);
-    };
+    RectLayout layout(dc, rect, text, metrics, layoutOnly);
+    UINT i = start;
     do
     {
         UINT e = FindLineEnd(text, stop, i);
         if (e == i)
-            y += lineHeight;
+            layout.SkipEmptyLine();
         else if (wrap)
-        {
-            do
-            {
-                UINT w = FitTextToWidth(dc, metrics.widths, width, metrics.tabWidth, text, i, e);
-                UINT b = w;
-                if (b != e)
-                {
-                    while (b > i && !IsWhiteSpace(text[b]))
-                        --b;
-                    if (b == i)
-                        b = w;
-                }
-                // A page narrower than one character still takes one per line.
-                if (b == i)
-                    b = NextChar(text, i, e);
-                drawLine(i, b);
-                y += lineHeight;
-                i = b;
-                while (i < e && IsWhiteSpace(text[i]))
-                    ++i;
-            } while (i < e && y + lineHeight <= rect.bottom);
-            e = i;
-        }
+            e = layout.WrapParagraph(i, e);
         else
-        {
-            UINT c = FitTextToWidth(dc, metrics.widths, width, metrics.tabWidth, text, i, e);
-            if (c < e)
-                c = NextChar(text, c, e); // the partly visible character is drawn and clipped
-            drawLine(i, c);
-            y += lineHeight;
-        }
+            layout.ClipLine(i, e);
         i = SkipLineBreak(text, stop, e);
-    } while (i < stop && y + lineHeight <= rect.bottom);
+    } while (i < stop && layout.HasRoomForLine());
     dc->RestoreDC(saved);
-    rect.bottom = y;
+    rect.bottom = layout.Bottom();
     return i;
 }
 

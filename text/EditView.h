@@ -27,7 +27,8 @@ public:
     HFONT m_hPrinterFont = nullptr;
     OwnedFont m_hMirrorFont; // the view's font scaled to the printer, for one job
 
-    // Read access to the text; every AccessText is paired with ReleaseText.
+    // Read access to the text; every AccessText is paired with ReleaseText. An
+    // access inside another one reuses the outer one: the text cannot change meanwhile.
     const char* AccessText();
     void ReleaseText();
     UINT TextLength();
@@ -107,7 +108,13 @@ private:
     void ReplaceAllFromSelection();
     void ReplaceAtOnce(UINT start, const ReplaceAllResult& result);
     void CopyTextFrom(CEditView* source);
+    const char* LockControlText();
+    const char* RefreshShadowText();
     HLOCAL m_hLockedText = nullptr;
+    int m_nTextAccesses = 0;
+    const char* m_pAccessedText = nullptr;
+    UINT m_nAccessedLength = 0;
+    bool m_bAccessedLengthKnown = false;
     unsigned m_nEditStamp = 0; // when the user last changed this window's text
 };
 

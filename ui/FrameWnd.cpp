@@ -451,7 +451,7 @@ bool CFrameWnd::PreTranslateMessage(MSG* msg)
 
 void CFrameWnd::LayoutBars([[maybe_unused]] bool notify)
 {
-    if (m_bInLayout || !m_hWnd)
+    if (m_bInLayout || m_bClosing || !m_hWnd)
         return;
     m_nIdleWork &= ~(IDLE_LAYOUT | IDLE_NOTIFY);
     m_bInLayout = true;

@@ -128,6 +128,8 @@ protected:
     bool m_bStayActive = false;
     bool m_bMenuTracking = false;
     bool m_bInLayout = false;
+    // Set once the window is on its way out: it lays out nothing any more.
+    bool m_bClosing = false;
 
 private:
     HMENU FindOwnerMenu(HMENU popup) const;

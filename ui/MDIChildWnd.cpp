@@ -300,6 +300,10 @@ void CMDIChildWnd::DestroyWindowObject()
         CWnd::DestroyWindowObject();
         return;
     }
+    // The platform restores the main menu before the window goes, which resizes
+    // it: a word-wrapping view moved to the new size would wrap its whole text
+    // again, for nothing.
+    m_bClosing = true;
     HWND main = frame->m_hWnd;
     LONG style = GetWindowLongA(main, GWL_STYLE);
     SetWindowLongA(main, GWL_STYLE, style & ~static_cast<LONG>(FRAME_ADD_TO_TITLE));
