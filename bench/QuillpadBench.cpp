@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/floor/FloorFiles.h"
 #include "doc/DocManager.h"
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
@@ -86,17 +87,6 @@ std::string TempPath(const std::string& name)
     return std::string(folder) + name;
 }
 
-bool WriteBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return written == bytes.size();
-}
-
 std::string LinesText()
 {
     const std::string line =
@@ -157,28 +147,6 @@ CEditView* ViewOf(CDocument* document)
 
 // ---- the platform alone, in this process ----
 
-HLOCAL ReadIntoBlock(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    DWORD size = GetFileSize(file, nullptr);
-    HLOCAL block = LocalAlloc(LMEM_MOVEABLE, size + 1);
-    auto* bytes = static_cast<char*>(LocalLock(block));
-    DWORD read = 0;
-    ReadFile(file, bytes, size, &read, nullptr);
-    bytes[read] = '\0';
-    LocalUnlock(block);
-    CloseHandle(file);
-    return block;
-}
-
-void HandOver(HWND edit, HLOCAL block)
-{
-    auto old = reinterpret_cast<HLOCAL>(SendMessageA(edit, EM_GETHANDLE, 0, 0));
-    SendMessageA(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(block), 0);
-    LocalFree(old);
-}
-
 // A word-wrapping edit control of the view's style, size and font.
 HWND CreateFloorEdit(const Session& session, HWND parent, int width, int height)
 {
@@ -222,6 +190,15 @@ void RegisterFloorChild()
 
 struct OpenFigures
 {
+    explicit OpenFigures(const std::string& measure, const char* goal)
+    {
+        bare.measure = measure;
+        bare.floorName = "bare word-wrapping EDIT";
+        bare.goal = goal;
+        window.measure = "  the same";
+        window.floorName = "EDIT in a new maximized MDI child";
+    }
+
     TableRow bare;
     TableRow window;
 };
@@ -258,17 +235,7 @@ void MeasureOpen(Session& session, const std::string& path, int rounds, OpenFigu
         // The same in a new maximized document window of the program's own frame.
         start = NowMs();
         block = ReadIntoBlock(path);
-        MDICREATESTRUCTA create = {FLOOR_CHILD_CLASS,
-                                   "quillpad-bench.txt",
-                                   GetModuleHandleA(nullptr),
-                                   CW_USEDEFAULT,
-                                   CW_USEDEFAULT,
-                                   CW_USEDEFAULT,
-                                   CW_USEDEFAULT,
-                                   WS_MAXIMIZE | WS_OVERLAPPEDWINDOW,
-                                   0};
-        auto child = reinterpret_cast<HWND>(
-            SendMessageA(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+        HWND child = CreateMaximizedChild(mdiClient, FLOOR_CHILD_CLASS, "quillpad-bench.txt");
         RECT area;
         GetClientRect(child, &area);
         edit = CreateFloorEdit(session, child, area.right, area.bottom);
@@ -648,12 +615,7 @@ int main(int argc, char** argv)
 
     if (Wanted("open"))
     {
-        OpenFigures open;
-        open.bare.measure = "open 1 MB of lines to idle, text shown";
-        open.bare.floorName = "bare word-wrapping EDIT";
-        open.bare.goal = "<= 1.05x floor";
-        open.window.measure = "  the same";
-        open.window.floorName = "EDIT in a new maximized MDI child";
+        OpenFigures open("open 1 MB of lines to idle, text shown", "<= 1.05x floor");
         MeasureOpen(session, path, rounds, open, nullptr);
         open.bare.verdict = Verdict(AtMost(open.bare, 1.05));
         PrintTableRow(g_report, open.bare);
@@ -662,12 +624,7 @@ int main(int argc, char** argv)
 
     if (Wanted("unbroken"))
     {
-        OpenFigures unbroken;
-        unbroken.bare.measure = "open 1 MB without a line break";
-        unbroken.bare.floorName = "bare word-wrapping EDIT";
-        unbroken.bare.goal = "<= 1.1x floor";
-        unbroken.window.measure = "  the same";
-        unbroken.window.floorName = "EDIT in a new maximized MDI child";
+        OpenFigures unbroken("open 1 MB without a line break", "<= 1.1x floor");
         TableRow unbrokenClose("  closing it");
         unbrokenClose.floorName = "destroying the bare EDIT";
         MeasureOpen(session, unbrokenPath, rounds, unbroken, &unbrokenClose);

@@ -20,6 +20,7 @@
 #include "Driver.h"
 #include "app/WinApp.h"
 #include "bench/BenchSupport.h"
+#include "bench/floor/FloorFiles.h"
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
 #include "doc/QuillpadDoc.h"
@@ -91,17 +92,6 @@ std::string MakeText(int needles)
         all += line + "\r\n";
     all.resize(TEXT_LIMIT, '.');
     return all;
-}
-
-bool WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-    return written == text.size();
 }
 
 struct Figures
@@ -314,25 +304,29 @@ void MeasureDrivenSafely(const Program& program, const std::string& path, int fi
 
 FILE* g_report = stdout;
 
+// Both programs driven from outside, with a goal on Quillpad's median.
+void PrintDrivenRow(const char* measure, const Samples& quillpad, const Samples& notepad,
+                    double goalMs)
+{
+    TableRow row(measure);
+    row.quillpad = quillpad;
+    row.notepad = notepad;
+    row.goal = "<= " + std::to_string(static_cast<int>(goalMs)) + " ms";
+    row.verdict = Verdict(!quillpad.Empty() && quillpad.Median() <= goalMs);
+    PrintTableRow(g_report, row);
+}
+
 void Report(const Figures& quillpad, const Figures& notepad, const InProcessFigures& inside)
 {
-    TableRow find("Find Next, no match, 1 MB (driven from outside)");
-    find.quillpad = quillpad.find;
-    find.notepad = notepad.find;
-    find.goal = "<= 10 ms";
-    find.verdict = Verdict(!find.quillpad.Empty() && find.quillpad.Median() <= 10.0);
-    PrintTableRow(g_report, find);
+    PrintDrivenRow("Find Next, no match, 1 MB (driven from outside)", quillpad.find, notepad.find,
+                   10.0);
     TableRow viewFind("  the view alone, in process");
     viewFind.quillpad = inside.view.find;
     viewFind.floorName = "one strstr over the buffer";
     viewFind.floor = inside.scan;
     PrintTableRow(g_report, viewFind);
-    TableRow replace("Replace All, 10,000 matches (driven from outside)");
-    replace.quillpad = quillpad.replaceAll;
-    replace.notepad = notepad.replaceAll;
-    replace.goal = "<= 250 ms";
-    replace.verdict = Verdict(!replace.quillpad.Empty() && replace.quillpad.Median() <= 250.0);
-    PrintTableRow(g_report, replace);
+    PrintDrivenRow("Replace All, 10,000 matches (driven from outside)", quillpad.replaceAll,
+                   notepad.replaceAll, 250.0);
     TableRow viewReplace("  the view alone, in process");
     viewReplace.quillpad = inside.view.replaceAll;
     PrintTableRow(g_report, viewReplace);
@@ -382,8 +376,8 @@ int main(int argc, char** argv)
     const std::string path = TempPath("quillpad-find-bench.txt");
     const std::string loopPath = TempPath("quillpad-find-bench-loop.txt");
     const std::string text = MakeText(MATCHES);
-    if (Count(text, NEEDLE) != MATCHES || Count(text, ABSENT) != 0 || !WriteText(path, text) ||
-        !WriteText(loopPath, MakeText(LOOP_MATCHES)))
+    if (Count(text, NEEDLE) != MATCHES || Count(text, ABSENT) != 0 || !WriteBytes(path, text) ||
+        !WriteBytes(loopPath, MakeText(LOOP_MATCHES)))
     {
         std::printf("cannot write the sample texts to %s\n", path.c_str());
         return 1;

@@ -13,18 +13,15 @@
 
 #include <string>
 
+#include "bench/floor/FloorFiles.h"
 #include "res/Resource.h"
 #include "text/TextConstants.h"
-#include "ui/Commands.h"
+#include "ui/UiConstants.h"
 
 namespace
 {
 constexpr const char* FRAME_CLASS = "QuillpadFloorFrame";
 constexpr const char* CHILD_CLASS = "QuillpadFloorChild";
-constexpr UINT TOOLBAR_ID = 0xE800;
-constexpr UINT STATUS_ID = 0xE801;
-constexpr UINT CLIENT_ID = 0xE900;
-constexpr UINT FIRST_CHILD_ID = 0xFF00;
 constexpr int STATUS_PANES[] = {-1, 0, 0, 0};
 constexpr int INDICATOR_WIDTH = 40;
 
@@ -48,7 +45,7 @@ HWND CreateToolbar(HWND frame)
         buttons[i].iBitmap = commands[i] ? image++ : 0;
     }
     return CreateToolbarEx(frame, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT,
-                           TOOLBAR_ID, image, GetModuleHandleA(nullptr), RES_MAIN_FRAME, buttons,
+                           WID_TOOLBAR, image, GetModuleHandleA(nullptr), RES_MAIN_FRAME, buttons,
                            static_cast<int>(sizeof buttons / sizeof *buttons), 16, 15, 16, 15,
                            sizeof(TBBUTTON));
 }
@@ -77,33 +74,15 @@ void LayOut(HWND frame)
     MoveWindow(g_client, 0, top, area.right, bottom - top, TRUE);
 }
 
-// The file's bytes in a movable block that the control takes over, as the view loads them.
-HLOCAL ReadFileBlock(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return nullptr;
-    DWORD size = GetFileSize(file, nullptr);
-    HLOCAL block = LocalAlloc(LMEM_MOVEABLE, size + 1);
-    auto* bytes = static_cast<char*>(LocalLock(block));
-    DWORD read = 0;
-    ReadFile(file, bytes, size, &read, nullptr);
-    bytes[read] = '\0';
-    LocalUnlock(block);
-    CloseHandle(file);
-    return block;
-}
-
 LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND edit = GetDlgItem(window, CLIENT_ID);
+    HWND edit = GetDlgItem(window, WID_CLIENT_PANE);
     switch (message)
     {
     case WM_CREATE:
         edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
                                (EDIT_CONTROL_STYLE & WRAPPING_STYLE_MASK) & ~WS_BORDER, 0, 0, 0, 0,
-                               window, reinterpret_cast<HMENU>(CLIENT_ID), nullptr, nullptr);
+                               window, reinterpret_cast<HMENU>(WID_CLIENT_PANE), nullptr, nullptr);
         SendMessageA(edit, EM_LIMITTEXT, TEXT_LIMIT, 0);
         break;
     case WM_SIZE:
@@ -127,26 +106,12 @@ void OpenDocumentWindow()
     const char* title = "Text1";
     if (!g_path.empty())
         title = g_path.c_str() + g_path.find_last_of("\\/") + 1;
-    MDICREATESTRUCTA create = {CHILD_CLASS,
-                               title,
-                               GetModuleHandleA(nullptr),
-                               CW_USEDEFAULT,
-                               CW_USEDEFAULT,
-                               CW_USEDEFAULT,
-                               CW_USEDEFAULT,
-                               WS_MAXIMIZE | WS_OVERLAPPEDWINDOW,
-                               0};
-    auto child = reinterpret_cast<HWND>(
-        SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    HWND child = CreateMaximizedChild(g_client, CHILD_CLASS, title);
     if (g_path.empty())
         return;
-    HWND edit = GetDlgItem(child, CLIENT_ID);
-    if (HLOCAL block = ReadFileBlock(g_path))
-    {
-        auto old = reinterpret_cast<HLOCAL>(SendMessageA(edit, EM_GETHANDLE, 0, 0));
-        SendMessageA(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(block), 0);
-        LocalFree(old);
-    }
+    HWND edit = GetDlgItem(child, WID_CLIENT_PANE);
+    if (HLOCAL block = ReadIntoBlock(g_path))
+        HandOver(edit, block);
 }
 
 LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
@@ -155,14 +120,14 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     {
     case WM_CREATE:
     {
-        CLIENTCREATESTRUCT client = {GetSubMenu(GetMenu(frame), 0), FIRST_CHILD_ID};
-        g_client =
-            CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
-                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                            0, 0, frame, reinterpret_cast<HMENU>(CLIENT_ID), nullptr, &client);
+        CLIENTCREATESTRUCT client = {GetSubMenu(GetMenu(frame), 0), WID_FIRST_MDI_CHILD};
+        g_client = CreateWindowExA(
+            WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
+            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, frame,
+            reinterpret_cast<HMENU>(WID_CLIENT_PANE), nullptr, &client);
         g_toolbar = CreateToolbar(frame);
-        g_status =
-            CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "Ready", frame, STATUS_ID);
+        g_status = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "Ready", frame,
+                                       WID_STATUS_BAR);
         return 0;
     }
     case WM_SIZE:
