@@ -12,9 +12,9 @@
 #include "ui/MainFrm.h"
 
 DEFINE_CLASS_INFO(CQuillpadApp, CWinApp)
-DEFINE_DISPATCH_TABLE(CQuillpadApp, CWinApp, OnCommand<&CQuillpadApp::OnAppAbout>(CMD_APP_ABOUT),
-                      OnCommand<&CQuillpadApp::OnFileNew>(CMD_FILE_NEW),
-                      OnCommand<&CQuillpadApp::OnFileOpen>(CMD_FILE_OPEN),
+DEFINE_DISPATCH_TABLE(CQuillpadApp, CWinApp, OnCommand<&CQuillpadApp::OnCmdAppAbout>(CMD_APP_ABOUT),
+                      OnCommand<&CQuillpadApp::OnCmdFileNew>(CMD_FILE_NEW),
+                      OnCommand<&CQuillpadApp::OnCmdFileOpen>(CMD_FILE_OPEN),
                       OnCommand<&CQuillpadApp::OnPrintSetupCommand>(CMD_FILE_PRINT_SETUP))
 
 namespace
@@ -46,19 +46,19 @@ bool CQuillpadApp::InitInstance()
     return true;
 }
 
-void CQuillpadApp::OnAppAbout()
+void CQuillpadApp::OnCmdAppAbout()
 {
     CAboutDlg about;
     about.DoModal();
 }
 
-void CQuillpadApp::OnFileNew()
+void CQuillpadApp::OnCmdFileNew()
 {
     if (m_pDocumentManager)
         m_pDocumentManager->OnCmdFileNew();
 }
 
-void CQuillpadApp::OnFileOpen()
+void CQuillpadApp::OnCmdFileOpen()
 {
     if (m_pDocumentManager)
         m_pDocumentManager->OnCmdFileOpen();

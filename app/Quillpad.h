@@ -12,8 +12,8 @@ public:
     bool InitInstance() override;
 
 protected:
-    void OnAppAbout();
-    void OnFileNew();
-    void OnFileOpen();
+    void OnCmdAppAbout();
+    void OnCmdFileNew();
+    void OnCmdFileOpen();
     void OnPrintSetupCommand();
 };

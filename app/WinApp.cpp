@@ -102,15 +102,12 @@ CWinApp::CWinApp()
 
 CWinApp::~CWinApp()
 {
-    delete m_pDocumentManager;
-    delete m_pRecentFiles;
     FreeGlobalBlock(m_hDevMode);
     FreeGlobalBlock(m_hDevNames);
     if (m_atomAppName)
         GlobalDeleteAtom(m_atomAppName);
     if (m_atomTopic)
         GlobalDeleteAtom(m_atomTopic);
-    delete m_pShellRequest;
     if (s_pApp == this)
         s_pApp = nullptr;
 }
@@ -241,8 +238,9 @@ bool CWinApp::RunUnregisterStart(CCommandLineInfo& info)
         MessageBoxById(removed ? STR_UNREGISTER_DONE : STR_UNREGISTER_INCOMPLETE);
     if (!m_pShellRequest)
     {
-        m_pShellRequest = new CCommandLineInfo;
-        m_pShellRequest->m_nStartupCommand = StartupCommand::StartUnregister;
+        m_pUnregisterRequest = std::make_unique<CCommandLineInfo>();
+        m_pUnregisterRequest->m_nStartupCommand = StartupCommand::StartUnregister;
+        m_pShellRequest = m_pUnregisterRequest.get();
     }
     return false;
 }
@@ -265,16 +263,16 @@ bool CWinApp::PromptSaveAll()
     return !m_pDocumentManager || m_pDocumentManager->PromptSaveAll();
 }
 
-void CWinApp::CloseAll(bool systemShutdown)
+void CWinApp::CloseAll()
 {
     if (m_pDocumentManager)
-        m_pDocumentManager->CloseAll(systemShutdown);
+        m_pDocumentManager->CloseAll();
 }
 
 void CWinApp::AddTemplate(CDocTemplate* docTemplate)
 {
     if (!m_pDocumentManager)
-        m_pDocumentManager = new CDocManager;
+        m_pDocumentManager = std::make_unique<CDocManager>();
     m_pDocumentManager->AddTemplate(docTemplate);
 }
 
@@ -542,8 +540,10 @@ void CWinApp::LoadStandardSettings(UINT recentCapacity)
 {
     if (recentCapacity)
     {
-        m_pRecentFiles = new CRecentFileList(0, SECTION_RECENT_FILES, RECENT_ENTRY_FORMAT,
-                                             static_cast<int>(recentCapacity), RECENT_MAX_DISPLAY);
+        m_pRecentFiles = std::make_unique<CRecentFileList>(0, SECTION_RECENT_FILES,
+                                                           RECENT_ENTRY_FORMAT,
+                                                           static_cast<int>(recentCapacity),
+                                                           RECENT_MAX_DISPLAY);
         m_pRecentFiles->LoadFromSettings();
     }
     m_nNumPreviewPages = ReadSettingInt(SECTION_SETTINGS, ENTRY_PREVIEW_PAGES, 0);

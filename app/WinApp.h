@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "app/WinThread.h"
@@ -34,14 +35,15 @@ public:
     std::string m_pszHelpFilePath;
     std::string m_pszProfileName;
     std::string m_pszSettingsKey;
-    CDocManager* m_pDocumentManager = nullptr;
-    CRecentFileList* m_pRecentFiles = nullptr;
+    std::unique_ptr<CDocManager> m_pDocumentManager;
+    std::unique_ptr<CRecentFileList> m_pRecentFiles;
     HGLOBAL m_hDevMode = nullptr;
     HGLOBAL m_hDevNames = nullptr;
     DWORD m_dwPromptContext = 0;
     int m_nWaitCursorCount = 0;
     HCURSOR m_hcurWaitCursorRestore = nullptr;
-    CCommandLineInfo* m_pShellRequest = nullptr;
+    CCommandLineInfo* m_pShellRequest = nullptr; // the request in effect, not owned
+    std::unique_ptr<CCommandLineInfo> m_pUnregisterRequest; // kept after an unregister start
     int m_nPendingShow = 0;
     ATOM m_atomAppName = 0;
     ATOM m_atomTopic = 0;
@@ -61,7 +63,7 @@ public:
     virtual CDocument* OpenDocumentByPath(const char* path);
     virtual void NoteRecentFile(const char* path);
     virtual bool PromptSaveAll();
-    void CloseAll(bool systemShutdown);
+    void CloseAll();
     void AddTemplate(CDocTemplate* docTemplate);
     bool PromptForFileName(char* name, UINT titleId, DWORD flags, bool open,
                            CDocTemplate* docTemplate);

@@ -160,7 +160,7 @@ bool CDocManager::PromptSaveAll()
     return true;
 }
 
-void CDocManager::CloseAll(bool)
+void CDocManager::CloseAll()
 {
     for (CDocTemplate* docTemplate : m_templateList)
         docTemplate->CloseAll();

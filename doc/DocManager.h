@@ -30,7 +30,7 @@ public:
     // False, after saying why, when path cannot name a file to open or write.
     static bool AcceptFileName(const std::string& path);
     virtual bool PromptSaveAll();
-    virtual void CloseAll(bool systemShutdown);
+    virtual void CloseAll();
     virtual bool PromptForFileName(char* name, UINT titleId, DWORD extraFlags, bool open,
                                    CDocTemplate* docTemplate);
     virtual bool ExecuteShellCommand(const char* command);

@@ -142,7 +142,7 @@ bool CDocument::OnOpenDocument(const char* path)
     CFile* file = OpenFileObject(path, FM_READ | FM_SHARE_DENY_WRITE, &error);
     if (!file)
     {
-        ReportFileFailure(path, &error, false, STR_FAILED_TO_OPEN_DOC);
+        ReportFileFailure(path, &error, STR_FAILED_TO_OPEN_DOC);
         return false;
     }
     ClearContents();
@@ -163,7 +163,7 @@ bool CDocument::OnOpenDocument(const char* path)
     {
         ReleaseFileObject(file, true);
         ClearContents();
-        ReportFileFailure(path, e, false, STR_FAILED_TO_OPEN_DOC);
+        ReportFileFailure(path, e, STR_FAILED_TO_OPEN_DOC);
         e->Delete();
         return false;
     }
@@ -178,7 +178,7 @@ bool CDocument::OnStoreDocument(const char* path)
     CFile* file = OpenFileObject(path, FM_CREATE | FM_READ_WRITE | FM_SHARE_EXCLUSIVE, &error);
     if (!file)
     {
-        ReportFileFailure(path, &error, true, STR_INVALID_FILENAME);
+        ReportFileFailure(path, &error, STR_INVALID_FILENAME);
         return false;
     }
     try
@@ -193,7 +193,7 @@ bool CDocument::OnStoreDocument(const char* path)
     catch (CException* e)
     {
         ReleaseFileObject(file, true);
-        ReportFileFailure(path, e, true, STR_FAILED_TO_SAVE_DOC);
+        ReportFileFailure(path, e, STR_FAILED_TO_SAVE_DOC);
         e->Delete();
         return false;
     }
@@ -218,7 +218,7 @@ void CDocument::ReleaseFileObject(CFile* file, bool abort)
     delete file;
 }
 
-void CDocument::ReportFileFailure(const char* path, CException* e, bool, UINT defaultId)
+void CDocument::ReportFileFailure(const char* path, CException* e, UINT defaultId)
 {
     UINT messageId = defaultId;
     UINT helpId = defaultId;
@@ -297,7 +297,7 @@ bool CDocument::SaveWithName(const char* path)
 
 bool CDocument::HeldByOtherDocument(const char* path) const
 {
-    CDocManager* manager = CWinApp::Current()->m_pDocumentManager;
+    CDocManager* manager = CWinApp::Current()->m_pDocumentManager.get();
     CDocument* holder = manager ? manager->FindOpenDocument(MakeFullPath(path).c_str()) : nullptr;
     if (!holder || holder == this)
         return false;

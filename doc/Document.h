@@ -43,7 +43,7 @@ public:
     virtual bool OnOpenDocument(const char* path);
     virtual bool OnStoreDocument(const char* path);
     virtual void CloseDocument();
-    virtual void ReportFileFailure(const char* path, CException* e, bool saving, UINT defaultId);
+    virtual void ReportFileFailure(const char* path, CException* e, UINT defaultId);
     virtual CFile* OpenFileObject(const char* path, UINT flags, CFileException* error);
     virtual void ReleaseFileObject(CFile* file, bool abort);
     virtual bool MayCloseFrame(CFrameWnd* frame);

@@ -133,7 +133,7 @@ void LeavePreviewMode(CFrameWnd& frame, PreviewModeState& state)
         DrawMenuBar(frame.m_hWnd);
         SetMenu(frame.m_hWnd, state.m_hMenuSaved);
     }
-    frame.LayoutBars(true);
+    frame.LayoutBars();
     if (HWND pane = GetDlgItem(frame.m_hWnd, static_cast<int>(state.m_nMainPaneId)))
         ShowWindow(pane, SW_SHOW);
     frame.m_hAccelTable = state.m_hAccelSaved;
@@ -240,7 +240,7 @@ void StartShowing(CPreviewView& preview, CFrameWnd& frame, CView* printView)
     frame.SetCurrentView(&preview, false);
     preview.ViewActivated(true, &preview, active);
     SendMessageA(preview.m_pPreviewBar->m_hWnd, MSG_IDLE_UPDATE_UI, TRUE, 0);
-    frame.LayoutBars(true);
+    frame.LayoutBars();
     UpdateWindow(frame.m_hWnd);
 }
 } // namespace
@@ -358,7 +358,7 @@ void CPreviewView::LeavePreview()
     if (origFrame && origFrame != frame)
         origFrame->SetCurrentView(m_pOrigView, true);
     DestroyWindow(m_hWnd);
-    frame->LayoutBars(true);
+    frame->LayoutBars();
     frame->ShowPrompt(STR_IDLE_MESSAGE);
     UpdateWindow(frame->m_hWnd);
 }

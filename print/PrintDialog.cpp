@@ -5,7 +5,7 @@
 
 DEFINE_CLASS_INFO(CPrintDialog, CCommonDialog)
 DEFINE_DISPATCH_TABLE(CPrintDialog, CCommonDialog,
-                      OnCommand<&CPrintDialog::OnSetupButton>(PRINT_SETUP_BUTTON_ID))
+                      OnCommand<&CPrintDialog::OnCmdSetup>(PRINT_SETUP_BUTTON_ID))
 
 namespace
 {
@@ -84,7 +84,7 @@ std::unique_ptr<CPrintDialog> CPrintDialog::CreateSetupDialog()
 
 // The platform opens the nested setup dialog while it handles the button; that
 // window gets its own object over the same record, for as long as it is up.
-void CPrintDialog::OnSetupButton()
+void CPrintDialog::OnCmdSetup()
 {
     std::unique_ptr<CPrintDialog> setup = CreateSetupDialog();
     setup->AttachToNextWindow();

@@ -52,5 +52,5 @@ protected:
     void OnCancel() override { Default(); }
 
 private:
-    void OnSetupButton();
+    void OnCmdSetup();
 };

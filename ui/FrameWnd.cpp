@@ -135,7 +135,7 @@ LRESULT CFrameWnd::CreateFrameContents(CREATESTRUCTA* cs, CreationContext* conte
     if (!CreateClientArea(cs, context))
         return -1;
     PostMessageA(m_hWnd, MSG_SET_MESSAGE_STRING, STR_IDLE_MESSAGE, 0);
-    LayoutBars(true);
+    LayoutBars();
     return 0;
 }
 
@@ -383,7 +383,7 @@ LRESULT CFrameWnd::OnClose(WPARAM, LPARAM)
             if (!app->PromptSaveAll())
                 return 0;
             app->HideMainWindow();
-            app->CloseAll(false);
+            app->CloseAll();
             if (!app->m_pMainWnd)
             {
                 PostQuitMessage(0);
@@ -416,7 +416,7 @@ LRESULT CFrameWnd::OnEndSession(WPARAM wParam, LPARAM)
     if (wParam && app->m_pMainWnd == this)
     {
         SetUserInControl(true);
-        app->CloseAll(true);
+        app->CloseAll();
         app->ShutdownInstance();
     }
     return 0;
@@ -449,11 +449,11 @@ bool CFrameWnd::PreTranslateMessage(MSG* msg)
 
 // ---- layout and bars ----
 
-void CFrameWnd::LayoutBars([[maybe_unused]] bool notify)
+void CFrameWnd::LayoutBars()
 {
     if (m_bInLayout || m_bClosing || !m_hWnd)
         return;
-    m_nIdleWork &= ~(IDLE_LAYOUT | IDLE_NOTIFY);
+    m_nIdleWork &= ~IDLE_LAYOUT;
     m_bInLayout = true;
     PlaceBars(0, 0xFFFF, WID_CLIENT_PANE);
     m_bInLayout = false;
@@ -486,7 +486,7 @@ void CFrameWnd::PlaceBars(UINT firstId, UINT lastId, UINT clientId)
 LRESULT CFrameWnd::OnSize(WPARAM wParam, LPARAM)
 {
     if (wParam != SIZE_MINIMIZED)
-        LayoutBars(true);
+        LayoutBars();
     return 0;
 }
 
@@ -522,7 +522,7 @@ void CFrameWnd::ShowBar(CControlBar* bar, bool show, bool delay)
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                      (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     if (CFrameWnd* holder = bar->GetParentFrame())
-        holder->LayoutBars(false);
+        holder->LayoutBars();
 }
 
 bool CFrameWnd::OnCmdBarToggle(UINT id)
@@ -767,15 +767,12 @@ LRESULT CFrameWnd::OnEnterIdle(WPARAM wParam, LPARAM)
 void CFrameWnd::DoPendingIdleWork()
 {
     if (m_nIdleWork & IDLE_MENU)
-    {
-        RefreshMenu(m_hMenuPending);
-        m_hMenuPending = nullptr;
-    }
+        RefreshMenu(nullptr);
     if (m_nIdleWork & IDLE_TITLE)
         RefreshTitle(true);
     if (m_nIdleWork & IDLE_LAYOUT)
     {
-        LayoutBars((m_nIdleWork & IDLE_NOTIFY) != 0);
+        LayoutBars();
         UpdateWindow(m_hWnd);
     }
     if (m_nIDTracking != m_nIDLastMessage)

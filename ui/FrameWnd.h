@@ -46,7 +46,6 @@ public:
     UINT m_nIDTracking = 0;
     UINT m_nIDLastMessage = 0;
     CView* m_pCurrentView = nullptr;
-    HMENU m_hMenuPending = nullptr;
     std::string m_strAppTitle;
     UINT m_nIdleWork = 0;
     // Set while this frame shows a print preview; answers whether it may close.
@@ -67,7 +66,7 @@ public:
     virtual void RefreshMenu(HMENU menu);
     void ScheduleMenuRefresh(HMENU menu);
 
-    void LayoutBars(bool notify = true);
+    void LayoutBars();
     void PlaceBars(UINT firstId, UINT lastId, UINT clientId);
     CControlBar* FindBar(UINT id) const;
     void ShowBar(CControlBar* bar, bool show, bool delay);

@@ -73,7 +73,7 @@ bool CMDIChildWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, Creati
     auto* frame = static_cast<CMDIFrameWnd*>(parent ? parent : CWinApp::Current()->m_pMainWnd);
     if (!frame || !frame->IsKindOf(&CMDIFrameWnd::classInfo))
         return false;
-    frame->LayoutBars(true);
+    frame->LayoutBars();
 
     CREATESTRUCTA cs = {};
     cs.style = static_cast<LONG>(style | WS_CHILD);
@@ -239,7 +239,7 @@ LRESULT CMDIChildWnd::OnSize(WPARAM wParam, LPARAM)
 {
     LRESULT result = Default();
     if (wParam != SIZE_MINIMIZED)
-        LayoutBars(true);
+        LayoutBars();
     if (CMDIFrameWnd* frame = MainFrame())
         frame->RefreshTitle(true);
     return result;

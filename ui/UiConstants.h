@@ -37,7 +37,6 @@ constexpr DWORD VIEW_DEFAULT_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER;
 // Pending idle work of a frame.
 constexpr UINT IDLE_MENU = 1;
 constexpr UINT IDLE_TITLE = 2;
-constexpr UINT IDLE_NOTIFY = 4;
 constexpr UINT IDLE_LAYOUT = 8;
 
 // Control-bar style bits (low 16 bits of a bar's style).

@@ -39,7 +39,7 @@ protected:
     {
         for (CDocument* document : std::vector<CDocument*>(docTemplate->m_listDocuments))
             document->SetModified(false);
-        app.CloseAll(false);
+        app.CloseAll();
         DestroyMainWindow();
     }
 

@@ -170,7 +170,7 @@ TEST(FileExceptionTest, DocumentReportShowsOneMessageByTheFixedRule)
     for (const Case& c : cases)
     {
         app.ResetScript();
-        document.ReportFileFailure("C:\\docs\\report.txt", c.error, false, c.defaultId);
+        document.ReportFileFailure("C:\\docs\\report.txt", c.error, c.defaultId);
         std::vector<std::string> texts;
         for (const RecordedMessageBox& box : app.m_boxes)
         {

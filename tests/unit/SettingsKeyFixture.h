@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,8 @@ protected:
         m_savedAppName = app.m_pszAppName;
         m_savedSettingsKey = app.m_pszSettingsKey;
         m_savedProfileName = app.m_pszProfileName;
-        m_savedRecentFiles = app.m_pRecentFiles;
+        m_savedRecentFiles = std::move(app.m_pRecentFiles);
         m_savedPreviewPages = app.m_nNumPreviewPages;
-        app.m_pRecentFiles = nullptr;
         app.m_pszAppName = "Quillpad";
         app.m_pszSettingsKey.clear();
         app.UseRegistryKey(m_settingsKey.c_str());
@@ -39,8 +39,7 @@ protected:
     void TearDown() override
     {
         CTestApp& app = CTestApp::Get();
-        delete app.m_pRecentFiles;
-        app.m_pRecentFiles = m_savedRecentFiles;
+        app.m_pRecentFiles = std::move(m_savedRecentFiles);
         app.m_pszAppName = m_savedAppName;
         app.m_pszSettingsKey = m_savedSettingsKey;
         app.m_pszProfileName = m_savedProfileName;
@@ -131,6 +130,6 @@ private:
     std::string m_savedAppName;
     std::string m_savedSettingsKey;
     std::string m_savedProfileName;
-    CRecentFileList* m_savedRecentFiles = nullptr;
+    std::unique_ptr<CRecentFileList> m_savedRecentFiles;
     int m_savedPreviewPages = 0;
 };
