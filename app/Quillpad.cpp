@@ -5,6 +5,7 @@
 #include "doc/DocManager.h"
 #include "doc/MultiDocTemplate.h"
 #include "doc/QuillpadDoc.h"
+#include "doc/RecoveryStore.h"
 #include "print/PrinterSelection.h"
 #include "res/Resource.h"
 #include "text/QuillpadView.h"
@@ -21,6 +22,13 @@ namespace
 {
 constexpr const char* SETTINGS_KEY = "Local Applications";
 constexpr UINT RECENT_FILE_COUNT = 4;
+
+// A start the user made (no arguments or a file), not one for the shell.
+bool IsUserStart(const CCommandLineInfo& info)
+{
+    return info.m_nStartupCommand == StartupCommand::StartNew ||
+           info.m_nStartupCommand == StartupCommand::StartOpen;
+}
 } // namespace
 
 bool CQuillpadApp::InitInstance()
@@ -41,8 +49,13 @@ bool CQuillpadApp::InitInstance()
     ParseStartupArguments(info);
     if (!RunStartupCommand(info))
         return false;
+    std::string recoveryFolder = CRecoveryStore::FolderFor(m_pszAppName);
+    if (!recoveryFolder.empty())
+        m_pRecoveryStore = std::make_unique<CRecoveryStore>(recoveryFolder);
     ShowWindow(m_pMainWnd->m_hWnd, m_nCmdShow);
     UpdateWindow(m_pMainWnd->m_hWnd);
+    if (m_pRecoveryStore && IsUserStart(info))
+        m_pRecoveryStore->OfferLeftOvers(*m_pDocumentManager->m_templateList.front());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/Platform.h"
 #include "app/RegistryKey.h"
 #include "doc/DocManager.h"
+#include "doc/RecoveryStore.h"
 #include "ui/Exception.h"
 #include "file/PathRules.h"
 #include "doc/RecentFileList.h"
@@ -234,6 +235,7 @@ bool CWinApp::RunUnregisterStart(CCommandLineInfo& info)
     if (m_pDocumentManager)
         m_pDocumentManager->UnregisterFileTypes();
     bool removed = RemoveSettings();
+    CRecoveryStore::RemoveFolder(m_pszAppName);
     if (!info.m_bEmbedding)
         MessageBoxById(removed ? STR_UNREGISTER_DONE : STR_UNREGISTER_INCOMPLETE);
     if (!m_pShellRequest)
@@ -391,6 +393,8 @@ bool CWinApp::DoIdleWork(LONG count)
         CWinThread::DoIdleWork(count);
         if (m_pDocumentManager)
             m_pDocumentManager->IdleDocuments();
+        if (m_pRecoveryStore && m_pDocumentManager)
+            m_pRecoveryStore->OnIdle(*m_pDocumentManager);
         return true;
     }
     if (count == 1)
@@ -408,6 +412,8 @@ int CWinApp::ShutdownInstance()
         m_pShellRequest && m_pShellRequest->m_nStartupCommand == StartupCommand::StartUnregister;
     if (!unregistering)
         SaveStandardSettings();
+    if (m_pRecoveryStore)
+        m_pRecoveryStore->RemoveOwnFiles();
     return CWinThread::ShutdownInstance();
 }
 

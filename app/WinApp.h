@@ -13,6 +13,7 @@ class CDocument;
 class CRecentFileList;
 class CCommandLineInfo;
 class CCmdUI;
+class CRecoveryStore;
 
 class CWinApp : public CWinThread
 {
@@ -49,6 +50,8 @@ public:
     ATOM m_atomTopic = 0;
     int m_nNumPreviewPages = 0;
     int m_nReserveSize = 512;
+    // Keeps modified documents aside for a crash; only for starts the user runs.
+    std::unique_ptr<CRecoveryStore> m_pRecoveryStore;
 
     // Start-up and shutdown, called by the entry point.
     void PlatformInit(HINSTANCE instance, HINSTANCE prev, const char* cmdLine, int cmdShow);

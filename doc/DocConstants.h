@@ -17,3 +17,8 @@ constexpr DWORD FILE_DIALOG_BASE_FLAGS = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
 // Characters that end the proposed file name of an untitled document.
 constexpr const char* PROPOSAL_STOP_CHARS = " #%;/\\";
+
+// Keeping modified documents aside for a crash: written once typing has
+// paused this long, and at least this often while it goes on (milliseconds).
+constexpr DWORD RECOVERY_PAUSE = 2000;
+constexpr DWORD RECOVERY_LONGEST_WAIT = 30000;

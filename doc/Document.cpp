@@ -8,6 +8,7 @@
 #include "doc/DocConstants.h"
 #include "doc/DocManager.h"
 #include "doc/DocTemplate.h"
+#include "doc/RecoveryStore.h"
 #include "file/FileException.h"
 #include "file/MirrorFile.h"
 #include "file/PathRules.h"
@@ -25,6 +26,8 @@ DEFINE_DISPATCH_TABLE(CDocument, CCmdTarget, OnCommand<&CDocument::OnCmdClose>(C
                       OnCommand<&CDocument::OnCmdSave>(CMD_FILE_SAVE),
                       OnCommand<&CDocument::OnCmdSaveAs>(CMD_FILE_SAVE_AS))
 
+unsigned CDocument::s_nChangeCount = 0;
+
 namespace
 {
 constexpr int REPORT_TEXT_BUFFER = 256;
@@ -36,6 +39,13 @@ bool MayExist(const char* path)
         return true;
     DWORD error = GetLastError();
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+// Saved or closed: the copy kept aside for a crash has done its job.
+void ForgetKeptAside(const CDocument* document)
+{
+    if (CRecoveryStore* store = CWinApp::Current()->m_pRecoveryStore.get())
+        store->Forget(document);
 }
 } // namespace
 
@@ -126,6 +136,13 @@ void CDocument::AssignPath(const char* path, bool addToRecent)
         CWinApp::Current()->NoteRecentFile(m_strPathName.c_str());
 }
 
+void CDocument::SetModified(bool modified)
+{
+    m_bModified = modified;
+    if (modified)
+        m_nChangeStamp = ++s_nChangeCount;
+}
+
 bool CDocument::OnNewDocument()
 {
     ClearContents();
@@ -199,6 +216,16 @@ bool CDocument::OnStoreDocument(const char* path)
     }
     SetModified(false);
     return true;
+}
+
+void CDocument::StoreContentAside(CArchive& archive)
+{
+    StreamContent(archive);
+}
+
+void CDocument::LoadContentAside(CArchive& archive, UINT)
+{
+    StreamContent(archive);
 }
 
 CFile* CDocument::OpenFileObject(const char* path, UINT flags, CFileException* error)
@@ -292,6 +319,7 @@ bool CDocument::SaveWithName(const char* path)
     }
     AssignPath(name, true);
     m_fileOnDisk = FileStamp::Of(m_strPathName.c_str());
+    ForgetKeptAside(this);
     return true;
 }
 
@@ -373,6 +401,7 @@ void CDocument::CloseDocument()
         ValueForBlock<bool> kept(m_bAutoDelete, false);
         DestroyFrames();
     }
+    ForgetKeptAside(this);
     ClearContents();
     if (m_bAutoDelete)
         delete this;

@@ -8,6 +8,7 @@
 #include "file/File.h"
 #include "ui/CmdTarget.h"
 
+class CArchive;
 class CDocTemplate;
 class CView;
 class CFrameWnd;
@@ -31,11 +32,15 @@ public:
     std::vector<CView*> m_listViews;
     bool m_bModified = false;
     bool m_bAutoDelete = true;
+    unsigned m_nChangeStamp = 0; // ChangeCount() at this document's last change
 
     virtual void ChangeTitle(const char* title);
     virtual void AssignPath(const char* path, bool addToRecent = true);
     virtual bool GetModified() const { return m_bModified; }
-    virtual void SetModified(bool modified) { m_bModified = modified; }
+    virtual void SetModified(bool modified);
+    // Every change of any document counts here, so that the idle pass sees one
+    // with a comparison and typing costs nothing more.
+    static unsigned ChangeCount() { return s_nChangeCount; }
     CView* FirstView() const { return m_listViews.empty() ? nullptr : m_listViews.front(); }
     virtual void ViewsChanged();
     virtual void ClearContents() {}
@@ -55,6 +60,10 @@ public:
     virtual HMENU DefaultMenu() { return nullptr; }
     virtual HACCEL DefaultAccelerators() { return nullptr; }
     virtual void OnIdle() {}
+    // The content as a save would write it, and back, at the archive's position
+    // (the recovery store's files have a header before it).
+    virtual void StoreContentAside(CArchive& archive);
+    virtual void LoadContentAside(CArchive& archive, UINT length);
 
     void AttachView(CView* view);
     void DetachView(CView* view);
@@ -66,6 +75,10 @@ public:
     bool FileChangedOnDisk() const;
     // Asks before a save would overwrite such a change; false: leave the file alone.
     bool MayOverwriteFileOnDisk();
+    // The file as this document last read or wrote it; a recovered document
+    // takes it from the copy that was kept aside.
+    const FileStamp& FileOnDisk() const { return m_fileOnDisk; }
+    void RememberFileOnDisk(const FileStamp& stamp) { m_fileOnDisk = stamp; }
 
     bool RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe) override;
 
@@ -83,4 +96,6 @@ private:
     bool HeldByOtherDocument(const char* path) const;
 
     FileStamp m_fileOnDisk; // the file as this document last read or wrote it
+
+    static unsigned s_nChangeCount;
 };

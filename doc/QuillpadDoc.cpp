@@ -22,3 +22,20 @@ bool CQuillpadDoc::OnNewDocument()
 {
     return CDocument::OnNewDocument();
 }
+
+// The window edited last holds the newest text; the others are not brought in
+// step here, which would rewrite their text at every pause in typing.
+void CQuillpadDoc::StoreContentAside(CArchive& archive)
+{
+    CEditView* view = CEditView::LatestEdited(this);
+    if (!view)
+        view = static_cast<CEditView*>(FirstView());
+    if (view)
+        view->StoreTextTo(archive);
+}
+
+void CQuillpadDoc::LoadContentAside(CArchive& archive, UINT length)
+{
+    if (CView* view = FirstView())
+        static_cast<CEditView*>(view)->LoadTextFrom(archive, length);
+}

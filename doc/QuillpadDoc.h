@@ -11,4 +11,6 @@ class CQuillpadDoc : public CDocument
 public:
     void StreamContent(CArchive& archive) override;
     bool OnNewDocument() override;
+    void StoreContentAside(CArchive& archive) override;
+    void LoadContentAside(CArchive& archive, UINT length) override;
 };

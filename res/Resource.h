@@ -91,6 +91,10 @@
 #define STR_DEVICE_NAME           0xF112
 #define STR_UNEXPECTED_FORMAT     0xF120
 
+/* Documents kept aside by a process that did not end normally */
+#define STR_RECOVER_DOCUMENT  0xF130
+#define STR_RECOVER_DOCUMENTS 0xF131
+
 /* File exception messages: STR_FILE_CAUSE_BASE + cause */
 #define STR_FILE_CAUSE_BASE         0xF1A0
 #define STR_FILE_NONE               0xF1A0

@@ -336,13 +336,19 @@ void CEditView::BeforePrinting()
         BringViewsInStep(m_pOwnerDoc);
 }
 
-void CEditView::BringViewsInStep(CDocument* document)
+CEditView* CEditView::LatestEdited(CDocument* document)
 {
     CEditView* latest = nullptr;
     for (CView* view : document->m_listViews)
         if (CEditView* edit = AsEditView(view))
             if (edit->m_nEditStamp && (!latest || edit->m_nEditStamp > latest->m_nEditStamp))
                 latest = edit;
+    return latest;
+}
+
+void CEditView::BringViewsInStep(CDocument* document)
+{
+    CEditView* latest = LatestEdited(document);
     if (!latest)
         return;
     for (CView* view : document->m_listViews)

@@ -81,6 +81,8 @@ public:
 
     // Copies the text last edited in any window of document into all its windows.
     static void BringViewsInStep(CDocument* document);
+    // The window of document whose text was changed last, if any was changed.
+    static CEditView* LatestEdited(CDocument* document);
 
 protected:
     LRESULT OnCreate(WPARAM wParam, LPARAM lParam);

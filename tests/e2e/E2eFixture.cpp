@@ -1,11 +1,40 @@
 #include "E2eFixture.h"
 
+#include <shlobj.h>
+
+#include <algorithm>
+
 namespace e2e
 {
+
+std::string recoveryFolder()
+{
+    char base[MAX_PATH] = "";
+    SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base);
+    return std::string(base) + "\\Quillpad\\Recovery";
+}
+
+std::vector<std::string> recoveryFiles()
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((recoveryFolder() + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 void QuillpadTest::SetUp()
 {
     deleteRegistryTree(kQuillpadKey);
+    for (const std::string& name : recoveryFiles())
+        DeleteFileA((recoveryFolder() + "\\" + name).c_str());
 }
 
 void QuillpadTest::closeAllDocuments()

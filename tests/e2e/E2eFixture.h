@@ -1,6 +1,7 @@
 #pragma once
-// Base of the end-to-end cases: a driver for one Quillpad process and a clean
-// settings key, so every case starts like a first run for the user.
+// Base of the end-to-end cases: a driver for one Quillpad process, a clean
+// settings key and an empty recovery folder, so every case starts like a
+// first run for the user.
 
 #include "Driver.h"
 #include "Registry.h"
@@ -9,6 +10,11 @@
 
 namespace e2e
 {
+
+// Where Quillpad keeps the text of modified documents for a crash, and the
+// files in it (names only), sorted.
+std::string recoveryFolder();
+std::vector<std::string> recoveryFiles();
 
 class QuillpadTest : public ::testing::Test
 {

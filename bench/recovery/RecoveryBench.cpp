@@ -1,0 +1,143 @@
+// Writing a document of the largest size aside at idle, beside saving the same
+// text (temporary file, write, replace); and the cost that typing and an idle
+// pass with nothing due carry because of it.
+//
+// Run by hand in a prefix of the build tree, for example
+//   WINEPREFIX=$PWD/build/wine/run-prefix wine build/bench/recovery/recovery_bench.exe
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/WinApp.h"
+#include "bench/BenchSupport.h"
+#include "doc/DocManager.h"
+#include "doc/Document.h"
+#include "doc/MultiDocTemplate.h"
+#include "doc/QuillpadDoc.h"
+#include "doc/RecoveryStore.h"
+#include "res/Resource.h"
+#include "text/QuillpadView.h"
+#include "text/TextConstants.h"
+#include "ui/ChildFrm.h"
+#include "ui/MDIFrameWnd.h"
+#include "ui/UiConstants.h"
+
+namespace
+{
+constexpr int ROUNDS = 9;
+constexpr int CHEAP_CALLS = 1000000;
+
+CBenchApp theBenchApp;
+
+std::string TempPath(const char* name)
+{
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    return std::string(temp) + name;
+}
+
+void WriteSample(const std::string& path)
+{
+    const std::string line =
+        "The quick brown fox jumps over the lazy dog; 0123456789 pack my box.\r\n";
+    std::string text;
+    while (text.size() < TEXT_LIMIT)
+        text += line;
+    text.resize(TEXT_LIMIT);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Minimum(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+template <typename Step> double NanosecondsPerCall(Step step)
+{
+    double start = NowSeconds();
+    for (int i = 0; i < CHEAP_CALLS; ++i)
+        step();
+    return (NowSeconds() - start) * 1e9 / CHEAP_CALLS;
+}
+} // namespace
+
+int main()
+{
+    CWinApp& app = *CWinApp::Current();
+    app.PlatformInit(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL);
+    app.PrepareApplication();
+    auto* frame = new CMDIFrameWnd;
+    if (!frame->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr))
+        return 1;
+    ShowWindow(frame->m_hWnd, SW_SHOW);
+    app.m_pMainWnd = frame;
+    app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
+                                          &CChildFrame::classInfo, &CQuillpadView::classInfo));
+
+    const std::string path = TempPath("quillpad-recovery-bench.txt");
+    const std::string folder = TempPath("quillpad-recovery-bench");
+    WriteSample(path);
+    CDocument* document = app.OpenDocumentByPath(path.c_str());
+    if (!document)
+        return 1;
+    CRecoveryStore store(folder);
+
+    std::vector<double> aside, save;
+    for (int round = 0; round < ROUNDS; ++round)
+    {
+        document->SetModified(true);
+        double start = NowSeconds();
+        bool kept = store.WriteAside(document);
+        double written = NowSeconds();
+        bool saved = document->SaveCurrent();
+        double done = NowSeconds();
+        if (!kept || !saved)
+            std::printf("round %d: kept %d, saved %d\n", round, kept, saved);
+        aside.push_back(written - start);
+        save.push_back(done - written);
+    }
+    std::printf("%u bytes, %d rounds: median (minimum)\n", TEXT_LIMIT, ROUNDS);
+    std::printf("write aside  %6.2f ms (%6.2f)\n", Median(aside) * 1e3, Minimum(aside) * 1e3);
+    std::printf("save         %6.2f ms (%6.2f)\n", Median(save) * 1e3, Minimum(save) * 1e3);
+
+    // What a keystroke adds: the change count that the modified flag bumps.
+    double perChange = NanosecondsPerCall([&] { document->SetModified(true); });
+    // An idle pass that finds nothing new: the first call takes the changes above.
+    document->SetModified(false);
+    store.OnIdle(*app.m_pDocumentManager);
+    store.WriteAside(document);
+    double idleNothingDue = NanosecondsPerCall([&] { store.OnIdle(*app.m_pDocumentManager); });
+    // An idle pass right after a change, before the pause has passed.
+    double idleAfterChange = NanosecondsPerCall(
+        [&]
+        {
+            document->SetModified(true);
+            store.OnIdle(*app.m_pDocumentManager);
+        });
+    std::printf("per change   %6.1f ns (setting the modified flag)\n", perChange);
+    std::printf("idle pass    %6.1f ns with nothing new, %6.1f ns after a change\n", idleNothingDue,
+                idleAfterChange);
+
+    store.RemoveOwnFiles();
+    RemoveDirectoryA(folder.c_str());
+    document->SetModified(false);
+    document->CloseDocument();
+    app.m_pMainWnd = nullptr;
+    frame->DestroyWindowObject();
+    DeleteFileA(path.c_str());
+    app.PlatformTerm();
+    return 0;
+}

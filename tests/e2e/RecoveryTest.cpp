@@ -1,0 +1,212 @@
+// Typed text survives a kill: modified documents are kept aside once typing
+// pauses, offered back at the next start, and never mixed between instances.
+
+#include "E2eFixture.h"
+#include "ScratchFolder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace e2e
+{
+namespace
+{
+
+// Longer than the pause after which Quillpad writes a document aside.
+constexpr DWORD kKeptAsideTimeout = 10000;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t keptFiles()
+{
+    std::vector<std::string> names = recoveryFiles();
+    return static_cast<size_t>(std::count_if(names.begin(), names.end(),
+                                             [](const std::string& name) {
+                                                 return name.size() > 4 &&
+                                                        name.substr(name.size() - 4) == ".qpr";
+                                             }));
+}
+
+class RecoveryTest : public QuillpadTest
+{
+protected:
+    void waitUntilKept(QuillpadDriver& instance, size_t files)
+    {
+        instance.waitUntil(
+            std::to_string(files) + " documents kept aside", [&] { return keptFiles() == files; },
+            kKeptAsideTimeout);
+    }
+    // Caption and text of every document window, sorted by caption.
+    std::vector<std::pair<std::string, std::string>> documents(QuillpadDriver& instance)
+    {
+        std::vector<std::pair<std::string, std::string>> shown;
+        for (HWND window : instance.documentWindows())
+            shown.emplace_back(windowText(window), windowText(GetDlgItem(window, WID_CLIENT_PANE)));
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    }
+    void answerQuestion(const std::string& text, int button)
+    {
+        DialogInfo question = app.waitForMessageBox();
+        EXPECT_EQ(question.caption, "Quillpad");
+        EXPECT_EQ(question.text, text);
+        ASSERT_NE(question.button("Yes"), nullptr);
+        ASSERT_NE(question.button("No"), nullptr);
+        app.pressButton(question.hwnd, button);
+    }
+    void expectNoQuestion()
+    {
+        app.sync();
+        EXPECT_TRUE(app.dialogs().empty()) << app.readDialog(app.dialogs().front()).text;
+    }
+    // Types into Text1 and into an opened file, waits until both are kept, kills.
+    void typeAndKill(const std::string& file)
+    {
+        app.start();
+        app.typeText("typed in Text1\rline two");
+        app.command(CMD_FILE_OPEN);
+        app.answerFileDialog(app.waitForFileDialog().hwnd, file);
+        app.waitUntil("the file's window", [&] { return app.documentWindows().size() == 2; });
+        app.typeText("new ");
+        waitUntilKept(app, 2);
+        app.kill();
+    }
+    // Exit, answering No to the save question of each modified document.
+    void exitAnsweringNo(int modified)
+    {
+        app.command(CMD_APP_EXIT);
+        for (int i = 0; i < modified; ++i)
+            app.pressButton(app.waitForMessageBox().hwnd, IDNO);
+        EXPECT_EQ(app.waitForExit(), 0u);
+    }
+};
+
+TEST_F(RecoveryTest, YesBringsBackEveryDocumentModifiedAndSaveWritesItsFile)
+{
+    ScratchFolder folder;
+    const std::string notes = folder.create("notes.txt", "old text\r\n");
+    typeAndKill(notes);
+
+    app.start();
+    answerQuestion("Quillpad did not end normally. Recover 2 unsaved documents?", IDYES);
+    app.sync();
+    EXPECT_EQ(documents(app),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Text1", "typed in Text1\r\nline two"}, {"notes.txt", "new old text\r\n"}}));
+
+    app.command(CMD_FILE_SAVE); // notes.txt is active: Save writes its file
+    app.sync();
+    EXPECT_TRUE(app.dialogs().empty());
+    EXPECT_EQ(readFile(notes), "new old text\r\n");
+    app.command(CMD_FILE_CLOSE); // saved: no question
+    app.sync();
+    app.command(CMD_FILE_CLOSE);
+    DialogInfo save = app.waitForMessageBox();
+    EXPECT_EQ(save.text, "Save changes to Text1?") << "the recovered text counts as modified";
+    app.pressButton(save.hwnd, IDNO);
+    exitAnsweringNo(0);
+    EXPECT_TRUE(recoveryFiles().empty()) << "a normal end leaves nothing";
+
+    app.start();
+    expectNoQuestion();
+}
+
+TEST_F(RecoveryTest, SavingARecoveredFileThatChangedSinceAsksFirst)
+{
+    ScratchFolder folder;
+    const std::string notes = folder.create("notes.txt", "old text\r\n");
+    typeAndKill(notes);
+    folder.create("notes.txt", "another program's text\r\n");
+
+    app.start();
+    answerQuestion("Quillpad did not end normally. Recover 2 unsaved documents?", IDYES);
+    app.sync();
+    app.command(CMD_FILE_SAVE); // notes.txt is active
+    DialogInfo question = app.waitForMessageBox();
+    EXPECT_EQ(question.text, "notes.txt has been changed by another program since it was opened "
+                             "or last saved.\n\nReplace it with this text?");
+    app.pressButton(question.hwnd, IDNO);
+    EXPECT_EQ(readFile(notes), "another program's text\r\n");
+}
+
+TEST_F(RecoveryTest, NoDiscardsTheLeftOvers)
+{
+    ScratchFolder folder;
+    typeAndKill(folder.create("notes.txt"));
+
+    app.start();
+    answerQuestion("Quillpad did not end normally. Recover 2 unsaved documents?", IDNO);
+    app.sync();
+    EXPECT_EQ(documents(app), (std::vector<std::pair<std::string, std::string>>{{"Text1", ""}}));
+    EXPECT_TRUE(recoveryFiles().empty());
+    app.kill();
+
+    app.start();
+    expectNoQuestion();
+}
+
+TEST_F(RecoveryTest, ExitLeavesTheFolderEmpty)
+{
+    app.start();
+    app.typeText("kept a moment");
+    waitUntilKept(app, 1);
+    exitAnsweringNo(1);
+    EXPECT_TRUE(recoveryFiles().empty());
+}
+
+TEST_F(RecoveryTest, AStartOffersOnlyTheKilledInstancesDocuments)
+{
+    QuillpadDriver other;
+    app.start();
+    app.typeText("from the killed one");
+    waitUntilKept(app, 1);
+    other.start();
+    other.typeText("from the running one");
+    waitUntilKept(other, 2);
+    app.kill();
+
+    app.start();
+    answerQuestion("Quillpad did not end normally. Recover the unsaved document?", IDYES);
+    app.sync();
+    EXPECT_EQ(documents(app),
+              (std::vector<std::pair<std::string, std::string>>{{"Text1", "from the killed one"}}));
+    EXPECT_EQ(documents(other), (std::vector<std::pair<std::string, std::string>>{
+                                    {"Text1", "from the running one"}}));
+    EXPECT_EQ(keptFiles(), 2u)
+        << "the running instance's file stays; the recovered text is kept anew";
+}
+
+// Files as a process that ended while writing them would leave them.
+void leaveDamagedFiles()
+{
+    CreateDirectoryA(recoveryFolder().substr(0, recoveryFolder().rfind('\\')).c_str(), nullptr);
+    CreateDirectoryA(recoveryFolder().c_str(), nullptr);
+    for (const char* name : {"1-1-1.qpr", "1-1-2.qpr.tmp"})
+        std::ofstream(recoveryFolder() + "\\" + name, std::ios::binary)
+            << "Quillpad recovery 1\r\n";
+}
+
+TEST_F(RecoveryTest, DamagedAndHalfWrittenFilesAreRemovedWithoutAQuestion)
+{
+    leaveDamagedFiles();
+    app.start();
+    expectNoQuestion();
+    EXPECT_TRUE(recoveryFiles().empty());
+}
+
+TEST_F(RecoveryTest, UnregisterRemovesTheFolder)
+{
+    leaveDamagedFiles();
+    app.launch({"/Unregister"});
+    app.pressButton(app.waitForMessageBox().hwnd, IDOK);
+    EXPECT_EQ(app.waitForExit(), 0u);
+    EXPECT_EQ(GetFileAttributesA(recoveryFolder().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+} // namespace
+} // namespace e2e
