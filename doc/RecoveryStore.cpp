@@ -12,13 +12,14 @@
 #include "res/Resource.h"
 #include "text/TextConstants.h"
 #include "ui/Exception.h"
+#include "ui/Handles.h"
 
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <functional>
 #include <utility>
 
 namespace
@@ -30,8 +31,6 @@ constexpr const char* HEADER_MAGIC = "Quillpad recovery 1";
 constexpr const char* HEADER_END = "\r\n\r\n";
 constexpr UINT HEADER_MAX = 2048;
 constexpr int LENGTH_DIGITS = 10;
-
-using ProcessHandle = std::unique_ptr<void, decltype(&CloseHandle)>;
 
 // The keys of the header, one line each, in this order.
 constexpr const char* KEY_PROCESS = "Process";
@@ -53,13 +52,26 @@ ULONGLONG StartTimeOf(HANDLE process)
 // look at counts as running, so its files are left alone.
 bool OwnerRuns(DWORD processId, ULONGLONG startTime)
 {
-    ProcessHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId),
-                          &CloseHandle);
+    OwnedKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process)
         return GetLastError() == ERROR_ACCESS_DENIED;
     DWORD code = 0;
     return GetExitCodeProcess(process.get(), &code) && code == STILL_ACTIVE &&
            StartTimeOf(process.get()) == startTime;
+}
+
+// Calls visit with the name of every file (not folder) that matches pattern.
+void ForEachFile(const std::string& pattern, const std::function<void(const char*)>& visit)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            visit(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
 }
 
 // "<process id>-<start time>-<serial>.qpr", the temporary name with ".tmp" after it.
@@ -259,16 +271,8 @@ void CRecoveryStore::RemoveFolder(const std::string& appName)
     std::string folder = FolderFor(appName);
     if (folder.empty())
         return;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE)
-    {
-        do
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((folder + "\\" + found.cFileName).c_str());
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
+    ForEachFile(folder + "\\*",
+                [&](const char* name) { DeleteFileA((folder + "\\" + name).c_str()); });
     RemoveDirectoryA(folder.c_str());
     RemoveDirectoryA(folder.substr(0, folder.rfind('\\')).c_str());
 }
@@ -396,15 +400,8 @@ void CRecoveryStore::Forget(const CDocument* document)
 
 void CRecoveryStore::RemoveOwnFiles()
 {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(FilePath(m_strOwnPrefix + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE)
-    {
-        do
-            DeleteFileA(FilePath(found.cFileName).c_str());
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
+    ForEachFile(FilePath(m_strOwnPrefix + "*"),
+                [&](const char* name) { DeleteFileA(FilePath(name).c_str()); });
     m_entries.clear();
 }
 
@@ -413,27 +410,22 @@ void CRecoveryStore::RemoveOwnFiles()
 std::vector<LeftOverText> CRecoveryStore::CollectLeftOvers()
 {
     std::vector<LeftOverText> leftOvers;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(FilePath("*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return leftOvers;
-    do
-    {
-        DWORD processId = 0;
-        ULONGLONG startTime = 0;
-        bool temporary = false;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            !ParseFileName(found.cFileName, processId, startTime, temporary) ||
-            OwnerRuns(processId, startTime))
-            continue;
-        std::string path = FilePath(found.cFileName);
-        LeftOverText left;
-        if (!temporary && ReadLeftOver(path, left))
-            leftOvers.push_back(left);
-        else
-            DeleteFileA(path.c_str());
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    ForEachFile(FilePath("*"),
+                [&](const char* name)
+                {
+                    DWORD processId = 0;
+                    ULONGLONG startTime = 0;
+                    bool temporary = false;
+                    if (!ParseFileName(name, processId, startTime, temporary) ||
+                        OwnerRuns(processId, startTime))
+                        return;
+                    std::string path = FilePath(name);
+                    LeftOverText left;
+                    if (!temporary && ReadLeftOver(path, left))
+                        leftOvers.push_back(left);
+                    else
+                        DeleteFileA(path.c_str());
+                });
     // In the order the documents were first kept, so the windows come back alike.
     std::sort(leftOvers.begin(), leftOvers.end(),
               [](const LeftOverText& a, const LeftOverText& b) {

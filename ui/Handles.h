@@ -32,6 +32,10 @@ struct GlobalBlockDeleter
 {
     void operator()(HGLOBAL block) const { GlobalFree(block); }
 };
+struct KernelHandleCloser
+{
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
 
 template <class Handle, class Deleter>
 using OwnedHandle = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter>;
@@ -45,6 +49,7 @@ using ScreenDC = OwnedHandle<HDC, ScreenDcReleaser>;
 using OwnedCursor = OwnedHandle<HCURSOR, CursorDeleter>;
 using OwnedLocalBlock = OwnedHandle<HLOCAL, LocalBlockDeleter>;
 using OwnedGlobalBlock = OwnedHandle<HGLOBAL, GlobalBlockDeleter>;
+using OwnedKernelHandle = OwnedHandle<HANDLE, KernelHandleCloser>;
 
 inline ScreenDC GetScreenDC()
 {
