@@ -327,7 +327,51 @@ void CEditView::CopyTextFrom(CEditView* source)
         ValueForBlock<bool> inStep(g_bringingInStep, true);
         SetWindowTextA(m_hWnd, access.Text());
     }
+    // Setting the text clears the control's flag, which the shadow copy relies on.
+    SendMessageA(m_hWnd, EM_SETMODIFY, TRUE, 0);
     SetSelection(start, end, true);
+}
+
+// Messages after which the control's text may be different.
+bool CEditView::MayChangeText(UINT message)
+{
+    switch (message)
+    {
+    case WM_CHAR:
+    case WM_IME_CHAR:
+    case WM_KEYDOWN:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REPLACESEL:
+        return true;
+    default:
+        return message == g_nFindReplaceMessage && message != 0;
+    }
+}
+
+// Edits wait in the window where they were made until the windows are brought
+// in step; before this window changes its text, another window's waiting
+// edits come over, so the copy never carries stale text over new typing.
+void CEditView::CatchUpBeforeEdit()
+{
+    if (!m_pOwnerDoc || g_bringingInStep)
+        return;
+    for (CView* view : m_pOwnerDoc->m_listViews)
+        if (CEditView* edit = AsEditView(view); edit && edit != this && edit->m_nEditStamp)
+        {
+            BringViewsInStep(m_pOwnerDoc);
+            return;
+        }
+}
+
+LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (MayChangeText(message))
+        CatchUpBeforeEdit();
+    return CCtrlView::WindowProc(message, wParam, lParam);
 }
 
 void CEditView::BeforePrinting()

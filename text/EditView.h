@@ -85,6 +85,7 @@ public:
     static CEditView* LatestEdited(CDocument* document);
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
@@ -112,6 +113,8 @@ private:
     void CopyTextFrom(CEditView* source);
     const char* LockControlText();
     const char* RefreshShadowText();
+    static bool MayChangeText(UINT message);
+    void CatchUpBeforeEdit();
     HLOCAL m_hLockedText = nullptr;
     int m_nTextAccesses = 0;
     const char* m_pAccessedText = nullptr;

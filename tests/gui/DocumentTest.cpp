@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/Platform.h"
+#include "text/FindReplaceDialog.h"
+#include "text/FindReplaceState.h"
+
+#include <dlgs.h>
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
 
@@ -140,6 +144,50 @@ TEST_F(DocumentTest, SavingWritesWhatWasTypedInAnyWindow)
     CloseHandle(file);
     DeleteFileA(path);
     EXPECT_EQ(std::string("first second"), std::string(bytes, read));
+}
+
+// Replace opened from the second window, typing in the first, Replace All
+// through the second window's dialog: nothing typed is lost, on either family.
+TEST_F(DocumentTest, EditsInOneWindowSurviveAReplaceAllFromAnother)
+{
+    for (bool family95 : {false, true})
+    {
+        Platform().family95 = family95;
+        CDocument* document = NewDocument();
+        Type(ViewWindow(document, 0), "cat ");
+        SendMessageA(main->m_hWnd, WM_COMMAND, CMD_WINDOW_NEW, 0);
+        ASSERT_EQ(2u, document->m_listViews.size());
+        HWND first = ViewWindow(document, 0);
+        HWND second = ViewWindow(document, 1);
+        SendMessageA(second, EM_SETSEL, 0, 0);
+        SendMessageA(main->m_hWnd, WM_COMMAND, CMD_EDIT_REPLACE, 0);
+        CFindReplaceDialog* dialog = FindReplaceState().pFindReplaceDlg;
+        ASSERT_NE(nullptr, dialog);
+
+        SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE,
+                     reinterpret_cast<WPARAM>(GetParent(first)), 0);
+        Type(first, "typed");
+        SetDlgItemTextA(dialog->m_hWnd, edt1, "cat");
+        SetDlgItemTextA(dialog->m_hWnd, edt2, "dog");
+        SendMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(psh2, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog->m_hWnd, psh2)));
+        DestroyWindow(dialog->m_hWnd);
+
+        char path[MAX_PATH];
+        GetTempPathA(MAX_PATH, path);
+        lstrcatA(path, "qp-replace-two-windows.txt");
+        ASSERT_TRUE(document->OnStoreDocument(path));
+        HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        char bytes[64] = {};
+        DWORD read = 0;
+        ReadFile(file, bytes, sizeof(bytes) - 1, &read, nullptr);
+        CloseHandle(file);
+        DeleteFileA(path);
+        EXPECT_EQ("dog typed", std::string(bytes, read)) << "95 family: " << family95;
+        EXPECT_EQ("dog typed", WindowText(first)) << "95 family: " << family95;
+        document->SetModified(false);
+        document->CloseDocument();
+    }
 }
 
 TEST_F(DocumentTest, SaveAsProposesTheTitleUpToItsFirstBlank)
