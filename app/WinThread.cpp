@@ -1,6 +1,7 @@
 #include "app/WinThread.h"
 
 #include "app/CommandLineInfo.h"
+#include "ui/CmdUI.h"
 #include "ui/ControlBar.h"
 #include "ui/FrameWnd.h"
 #include "ui/UiConstants.h"
@@ -183,6 +184,7 @@ bool CWinThread::PreFilterMessage(MSG* msg)
 
 void CWinThread::IdleUpdateWindows()
 {
+    CUpdatePass pass;
     CWnd* main = m_pMainWnd;
     bool mainUpdated = main && main->m_hWnd && IsWindowVisible(main->m_hWnd);
     if (mainUpdated)

@@ -244,6 +244,10 @@ void MeasureOpen(Session& session, const std::string& path, int rounds, OpenFigu
         rows.window.floor.Add(NowMs() - start);
         SendMessageA(mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
         RunToIdle(session.app);
+        std::printf("open round %d: Quillpad %.0f ms, bare EDIT %.0f ms, MDI child %.0f ms\n",
+                    round + 1, rows.bare.quillpad.values.back(), rows.bare.floor.values.back(),
+                    rows.window.floor.values.back());
+        std::fflush(stdout);
     }
     DestroyWindow(parent);
 }

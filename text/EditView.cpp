@@ -459,9 +459,7 @@ void CEditView::OnUpdateUndo(CCmdUI* ui)
 
 void CEditView::OnUpdateNeedSelection(CCmdUI* ui)
 {
-    UINT start = 0, end = 0;
-    GetSelection(start, end);
-    ui->SetEnabled(start != end);
+    ui->SetEnabled(HasSelectionForUpdate());
 }
 
 void CEditView::OnUpdatePaste(CCmdUI* ui)
@@ -471,7 +469,33 @@ void CEditView::OnUpdatePaste(CCmdUI* ui)
 
 void CEditView::OnUpdateNeedText(CCmdUI* ui)
 {
-    ui->SetEnabled(SendMessageA(m_hWnd, WM_GETTEXTLENGTH, 0, 0) > 0);
+    ui->SetEnabled(HasTextForUpdate());
+}
+
+// Each message costs a control holding a large text a conversion of all of it:
+// the items of one update round share one answer.
+bool CEditView::HasSelectionForUpdate()
+{
+    unsigned pass = CUpdatePass::Current();
+    if (!pass || pass != m_updateAnswers.selectionPass)
+    {
+        UINT start = 0, end = 0;
+        GetSelection(start, end);
+        m_updateAnswers.hasSelection = start != end;
+        m_updateAnswers.selectionPass = pass;
+    }
+    return m_updateAnswers.hasSelection;
+}
+
+bool CEditView::HasTextForUpdate()
+{
+    unsigned pass = CUpdatePass::Current();
+    if (!pass || pass != m_updateAnswers.textPass)
+    {
+        m_updateAnswers.hasText = SendMessageA(m_hWnd, WM_GETTEXTLENGTH, 0, 0) > 0;
+        m_updateAnswers.textPass = pass;
+    }
+    return m_updateAnswers.hasText;
 }
 
 // ---- printing: printer font, wrapped lines and pages ----
@@ -825,8 +849,7 @@ void CEditView::OnCmdRepeat()
 
 void CEditView::OnUpdateRepeat(CCmdUI* ui)
 {
-    ui->SetEnabled(SendMessageA(m_hWnd, WM_GETTEXTLENGTH, 0, 0) > 0 &&
-                   !FindReplaceState().strFind.empty());
+    ui->SetEnabled(HasTextForUpdate() && !FindReplaceState().strFind.empty());
 }
 
 void CEditView::OpenFindDialog(bool findOnly)

@@ -112,6 +112,17 @@ private:
     void ReplaceAtOnce(UINT start, const ReplaceAllResult& result);
     void CopyTextFrom(CEditView* source);
     const char* LockControlText();
+    bool HasSelectionForUpdate();
+    bool HasTextForUpdate();
+    // The control's answers in the update round numbered ...Pass (CUpdatePass).
+    struct UpdateAnswers
+    {
+        unsigned selectionPass = 0;
+        bool hasSelection = false;
+        unsigned textPass = 0;
+        bool hasText = false;
+    };
+    UpdateAnswers m_updateAnswers;
     const char* RefreshShadowText();
     static bool MayChangeText(UINT message);
     void CatchUpBeforeEdit();
