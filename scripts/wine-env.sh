@@ -97,7 +97,7 @@ qp_keepalive_start() {
     local ready=$prefix/keepalive.ready
     [ -f "$QP_KEEPALIVE_EXE" ] || qp_die "$QP_KEEPALIVE_EXE is not built"
     rm -f "$ready"
-    WINEPREFIX=$prefix wine "$QP_KEEPALIVE_EXE" "Z:${ready//\//\\}" \
+    WINEPREFIX=$prefix setarch "$(uname -m)" -R wine "$QP_KEEPALIVE_EXE" "Z:${ready//\//\\}" \
         </dev/null >"$prefix/keepalive.log" 2>&1 &
     QP_KEEPALIVE_PID=$!
     qp_on_exit "qp_keepalive_stop '$prefix'"

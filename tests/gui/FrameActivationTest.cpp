@@ -31,6 +31,8 @@ class FrameActivationTest : public testing::Test
 protected:
     void SetUp() override
     {
+        if (!RunsAlone())
+            GTEST_SKIP() << NEEDS_TO_RUN_ALONE;
         frame = new CCaptionFrame;
         ASSERT_TRUE(frame->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr));
         ShowWindow(frame->m_hWnd, SW_SHOW);
@@ -38,7 +40,11 @@ protected:
         SetActiveWindow(frame->m_hWnd);
         PumpPending();
     }
-    void TearDown() override { DestroyMainWindow(); }
+    void TearDown() override
+    {
+        if (frame)
+            DestroyMainWindow();
+    }
 
     // A visible pop-up, owned by the frame (as the Find dialog is) or by nobody.
     static HWND MakePopup(HWND owner)

@@ -77,3 +77,8 @@ void DestroyMainWindow()
     while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
         ;
 }
+
+bool RunsAlone()
+{
+    return GetEnvironmentVariableA("QUILLPAD_RUNS_ALONE", nullptr, 0) > 0;
+}

@@ -21,3 +21,9 @@ std::string WindowText(HWND hWnd);
 // Destroying a test's main window posts WM_QUIT, which would end the modal
 // loops of the next test in the same process.
 void DestroyMainWindow();
+
+// Activation is shared by every process of the session: a case that needs its
+// window to stay active runs alone (the ctest case GuiAlone) and skips otherwise.
+bool RunsAlone();
+constexpr const char* NEEDS_TO_RUN_ALONE =
+    "needs the foreground: ctest runs it again alone as GuiAlone";
