@@ -150,6 +150,23 @@ TEST_F(RecoveryTest, NoDiscardsTheLeftOvers)
     expectNoQuestion();
 }
 
+TEST_F(RecoveryTest, TheWindowTypedInLastIsTheOneKept)
+{
+    app.start();
+    app.typeText("first ");
+    app.command(CMD_WINDOW_NEW);
+    app.waitUntil("a second window", [&] { return app.documentWindows().size() == 2; });
+    app.typeText("second "); // the new window's caret stands at the start
+    waitUntilKept(app, 1);
+    app.kill();
+
+    app.start();
+    answerQuestion("Quillpad did not end normally. Recover the unsaved document?", IDYES);
+    app.sync();
+    EXPECT_EQ(documents(app),
+              (std::vector<std::pair<std::string, std::string>>{{"Text1", "second first "}}));
+}
+
 TEST_F(RecoveryTest, ExitLeavesTheFolderEmpty)
 {
     app.start();
