@@ -27,6 +27,8 @@ public:
     std::string m_strPrinter;
     std::string m_strDriver;
     std::string m_strPort;
+    // Set by the print job when a print start's document reached the printer.
+    bool m_bPrinted = false;
 
     virtual void ParseArgument(const char* text, bool isFlag, bool isLast);
 

@@ -42,6 +42,8 @@ constexpr UINT MESSAGE_BOX_ICON_MASK = 0xF0;
 constexpr UINT MESSAGE_BOX_BUTTON_MASK = 0x0F;
 constexpr DWORD HELP_CONTEXT_BASE = 0x30000;
 constexpr UINT SYSTEM_MODAL_EXCLAMATION = MB_SYSTEMMODAL | MB_ICONEXCLAMATION;
+constexpr WPARAM EXIT_PRINTED = 0;
+constexpr WPARAM EXIT_NOT_PRINTED = 1;
 constexpr REGSAM SETTINGS_ACCESS = KEY_READ | KEY_WRITE;
 
 std::mutex g_waitCursorLock;
@@ -219,6 +221,8 @@ bool CWinApp::RunStartupCommand(CCommandLineInfo& info)
             ValueForBlock<CCommandLineInfo*> inEffect(m_pShellRequest, &info);
             SendMessageA(m_pMainWnd->m_hWnd, WM_COMMAND, CMD_FILE_PRINT_DIRECT, 0);
         }
+        // The program ends without a loop: the exit code is carried as after WM_QUIT.
+        m_msgCur.wParam = info.m_bPrinted ? EXIT_PRINTED : EXIT_NOT_PRINTED;
         return false;
     case StartupCommand::StartDde:
         m_nPendingShow = m_nCmdShow;
@@ -546,10 +550,9 @@ void CWinApp::LoadStandardSettings(UINT recentCapacity)
 {
     if (recentCapacity)
     {
-        m_pRecentFiles = std::make_unique<CRecentFileList>(0, SECTION_RECENT_FILES,
-                                                           RECENT_ENTRY_FORMAT,
-                                                           static_cast<int>(recentCapacity),
-                                                           RECENT_MAX_DISPLAY);
+        m_pRecentFiles =
+            std::make_unique<CRecentFileList>(0, SECTION_RECENT_FILES, RECENT_ENTRY_FORMAT,
+                                              static_cast<int>(recentCapacity), RECENT_MAX_DISPLAY);
         m_pRecentFiles->LoadFromSettings();
     }
     m_nNumPreviewPages = ReadSettingInt(SECTION_SETTINGS, ENTRY_PREVIEW_PAGES, 0);

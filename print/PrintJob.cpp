@@ -87,10 +87,11 @@ public:
     SpooledDocument(const SpooledDocument&) = delete;
     SpooledDocument& operator=(const SpooledDocument&) = delete;
 
-    void Finish()
+    bool Finish()
     {
-        EndDoc(m_hDC);
+        bool ended = EndDoc(m_hDC) > 0;
         m_hDC = nullptr;
+        return ended;
     }
 
 private:
@@ -206,8 +207,9 @@ void CPrintJob::Print(const std::string& documentName, const std::string& output
         return;
     }
     SpooledDocument spooled(dc.m_hDC);
-    if (PrintPages(dc, progress))
-        spooled.Finish();
+    CCommandLineInfo* request = CWinApp::Current()->m_pShellRequest;
+    if (PrintPages(dc, progress) && spooled.Finish() && request)
+        request->m_bPrinted = true;
 }
 
 // False after an error or Cancel: the document is then aborted.

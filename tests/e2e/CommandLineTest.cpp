@@ -102,6 +102,16 @@ TEST_F(CommandLineTest, AFileThatCannotBeOpenedIsReportedAndTheProgramEnds)
     app.waitForExit();
 }
 
+TEST_F(CommandLineTest, APrintStartWhoseFileCannotBeOpenedEndsWithAFailure)
+{
+    app.launch({"/p", "missing.txt"}, folder.path());
+
+    const DialogInfo box = app.waitForMessageBox();
+    EXPECT_NE(box.text.find("missing.txt"), std::string::npos) << box.text;
+    app.pressButton(box.hwnd, IDOK);
+    EXPECT_NE(0u, app.waitForExit());
+}
+
 // Names longer than any printer, driver or port can have never reach the platform,
 // which overflows on them; no printer is needed to see the refusal.
 TEST_F(CommandLineTest, PrintToWithANameLongerThanAnyPrinterHasSaysSoAndEnds)
@@ -119,7 +129,7 @@ TEST_F(CommandLineTest, PrintToWithANameLongerThanAnyPrinterHasSaysSoAndEnds)
         const DialogInfo box = app.waitForMessageBox();
         EXPECT_EQ("Could not start print job.", box.text);
         app.pressButton(box.hwnd, IDOK);
-        EXPECT_EQ(0u, app.waitForExit());
+        EXPECT_NE(0u, app.waitForExit()) << "nothing was printed";
     }
 }
 
@@ -156,7 +166,7 @@ TEST_P(PrintStartTest, OpensTheFileAndEndsWithoutShowingTheMainWindow)
     app.launch(args, folder.path());
 
     EXPECT_FALSE(showedTheMainWindowBeforeExit());
-    app.waitForExit();
+    EXPECT_EQ(0u, app.waitForExit()) << "the document printed";
     EXPECT_EQ(storedRecentFiles(), std::vector<std::string>{"File1=" + file})
         << "the file was opened before the program ended";
 }

@@ -188,7 +188,7 @@ TEST_F(PrintTest, PrintFlagPrintsOnTheDefaultPrinterWithoutAnyWindowAndEnds)
     app.launch({"/p", document()}, folder.path());
 
     EXPECT_FALSE(showedTheMainWindowBeforeExit());
-    app.waitForExit();
+    EXPECT_EQ(0u, app.waitForExit()) << "the document printed";
     EXPECT_NE("", waitForPdf()) << "no PDF for " << m_documentName << " in " << m_pdfFolder;
 }
 
@@ -197,7 +197,7 @@ TEST_F(PrintTest, PrintToFlagPrintsOnTheNamedPrinterAndEnds)
     app.launch({"/pt", document(), "PDF", "wineps.drv", "CUPS:PDF"}, folder.path());
 
     EXPECT_FALSE(showedTheMainWindowBeforeExit());
-    app.waitForExit();
+    EXPECT_EQ(0u, app.waitForExit()) << "the document printed";
     EXPECT_NE("", waitForPdf()) << "no PDF for " << m_documentName << " in " << m_pdfFolder;
 }
 
@@ -208,7 +208,7 @@ TEST_F(PrintTest, PrintToAPrinterThatDoesNotExistSaysSoAndPrintsNothing)
     const DialogInfo box = app.waitForMessageBox();
     EXPECT_EQ("Could not start print job.", box.text);
     app.pressButton(box.hwnd, IDOK);
-    EXPECT_EQ(0u, app.waitForExit());
+    EXPECT_NE(0u, app.waitForExit()) << "nothing was printed";
     EXPECT_TRUE(filesStartingWith(m_pdfFolder, m_documentName).empty());
 }
 
