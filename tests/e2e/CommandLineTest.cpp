@@ -3,7 +3,6 @@
 
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
-#include "tests/support/PrinterTurn.h"
 #include "tests/support/TestPrinter.h"
 
 #include <memory>
@@ -135,24 +134,9 @@ TEST_F(CommandLineTest, PrintToWithANameLongerThanAnyPrinterHasSaysSoAndEnds)
 
 // Without a printer a print start shows the platform's notice and waits; with
 // one, its job takes turns with the other processes that print.
-class PrintStartTest : public CommandLineTest, public ::testing::WithParamInterface<ArgumentsCase>
+class PrintStartTest : public PrintingFixture<CommandLineTest>,
+                       public ::testing::WithParamInterface<ArgumentsCase>
 {
-protected:
-    void SetUp() override
-    {
-        if (!PrinterInstalled())
-            GTEST_SKIP()
-                << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
-        m_turn = std::make_unique<PrinterTurn>();
-        CommandLineTest::SetUp();
-    }
-    void TearDown() override
-    {
-        CommandLineTest::TearDown();
-        m_turn.reset();
-    }
-
-    std::unique_ptr<PrinterTurn> m_turn;
 };
 
 TEST_P(PrintStartTest, OpensTheFileAndEndsWithoutShowingTheMainWindow)

@@ -5,7 +5,6 @@
 
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
-#include "tests/support/PrinterTurn.h"
 #include "tests/support/TestPrinter.h"
 
 #include <winspool.h>
@@ -26,21 +25,9 @@ std::string severalPages()
     return text;
 }
 
-class PreviewTest : public QuillpadTest
+class PreviewTest : public PrintingFixture<QuillpadTest>
 {
 protected:
-    void SetUp() override
-    {
-        if (!PrinterInstalled())
-            GTEST_SKIP()
-                << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
-        m_turn = std::make_unique<PrinterTurn>();
-        QuillpadTest::SetUp();
-    }
-
-    // The printer's driver answers badly while other processes print: take turns.
-    std::unique_ptr<PrinterTurn> m_turn;
-
     void startWithDocument()
     {
         app.start({folder.create("Pages.txt", severalPages())}, folder.path());

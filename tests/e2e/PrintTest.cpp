@@ -4,7 +4,6 @@
 
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
-#include "tests/support/PrinterTurn.h"
 #include "tests/support/TestPrinter.h"
 
 #include <commdlg.h>
@@ -63,16 +62,14 @@ std::vector<std::string> filesStartingWith(const std::string& folder, const std:
     return found;
 }
 
-class PrintTest : public QuillpadTest
+class PrintTest : public PrintingFixture<QuillpadTest>
 {
 protected:
     void SetUp() override
     {
-        if (!PrinterInstalled())
-            GTEST_SKIP()
-                << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
-        m_turn = std::make_unique<PrinterTurn>();
-        QuillpadTest::SetUp();
+        PrintingFixture::SetUp();
+        if (IsSkipped())
+            return;
         m_pdfFolder = pdfFolder();
         // The spooler keeps 31 characters of a job's name.
         m_documentName = "qp-print-" + std::to_string(GetCurrentProcessId()) + "-" +
@@ -85,7 +82,7 @@ protected:
             DeleteFileA(pdf.c_str());
         for (const std::string& output : m_outputs)
             DeleteFileA(output.c_str());
-        m_turn.reset();
+        PrintingFixture::TearDown();
     }
 
     // A print file in the scratch folder, removed again afterwards.
@@ -116,7 +113,6 @@ protected:
         return pdf;
     }
 
-    std::unique_ptr<PrinterTurn> m_turn;
     ScratchFolder folder;
     std::string m_pdfFolder;
     std::string m_documentName;

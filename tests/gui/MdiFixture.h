@@ -22,10 +22,21 @@ class MdiFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        app.ResetScript();
-        main = new CMDIFrameWnd;
-        ASSERT_TRUE(main->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr));
+        BuildMainFrame(new CMDIFrameWnd);
         ShowWindow(main->m_hWnd, SW_SHOW);
+        UseTextTemplate();
+    }
+
+    void BuildMainFrame(CMDIFrameWnd* frame)
+    {
+        app.ResetScript();
+        main = frame;
+        ASSERT_TRUE(main->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr));
+    }
+
+    // The built frame becomes the main window; documents open with the text template.
+    void UseTextTemplate()
+    {
         app.m_pMainWnd = main;
         if (!app.m_pDocumentManager)
             app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,

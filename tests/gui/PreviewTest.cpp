@@ -18,7 +18,6 @@
 #include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
-#include "tests/support/PrinterTurn.h"
 #include "tests/support/TestPrinter.h"
 #include "ui/ControlBar.h"
 #include "ui/MainFrm.h"
@@ -48,17 +47,10 @@ class PreviewFixture : public MdiFixture
 protected:
     void SetUp() override
     {
-        app.ResetScript();
         app.m_nNumPreviewPages = 0;
-        main = new CMainFrame;
-        ASSERT_TRUE(main->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr));
+        BuildMainFrame(new CMainFrame);
         SetWindowPos(main->m_hWnd, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
-        app.m_pMainWnd = main;
-        if (!app.m_pDocumentManager)
-            app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
-                                                  &CChildFrame::classInfo,
-                                                  &CQuillpadView::classInfo));
-        docTemplate = static_cast<CMultiDocTemplate*>(app.m_pDocumentManager->m_templateList[0]);
+        UseTextTemplate();
     }
 
     void TearDown() override
@@ -152,20 +144,9 @@ protected:
     CFrameWnd* frame = nullptr;
 };
 
-// The printer's driver answers badly while other processes print: take turns.
-class PreviewTest : public PreviewFixture
+// PreviewWithoutPrinter covers the machine without one.
+class PreviewTest : public PrintingFixture<PreviewFixture>
 {
-protected:
-    void SetUp() override
-    {
-        if (!PrinterInstalled())
-            GTEST_SKIP() << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh "
-                            "starts it); PreviewWithoutPrinter covers the other case";
-        m_turn = std::make_unique<PrinterTurn>();
-        PreviewFixture::SetUp();
-    }
-
-    std::unique_ptr<PrinterTurn> m_turn;
 };
 
 class PreviewWithoutPrinter : public PreviewFixture

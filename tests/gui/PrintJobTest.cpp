@@ -14,7 +14,6 @@
 #include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
-#include "tests/support/PrinterTurn.h"
 #include "tests/support/TestPrinter.h"
 #include "tests/support/TextFiles.h"
 #include "print/PrintJob.h"
@@ -101,16 +100,14 @@ struct PrintChoice
     const char* toPage = nullptr;
 };
 
-class PrintJobTest : public MdiFixture
+class PrintJobTest : public PrintingFixture<MdiFixture>
 {
 protected:
     void SetUp() override
     {
-        if (!PrinterInstalled())
-            GTEST_SKIP()
-                << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
-        m_turn = std::make_unique<PrinterTurn>();
-        MdiFixture::SetUp();
+        PrintingFixture::SetUp();
+        if (IsSkipped())
+            return;
         g_main = main->m_hWnd;
         g_progress = &m_progress;
         m_hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchProgress, nullptr, GetCurrentThreadId());
@@ -122,8 +119,7 @@ protected:
         UnhookWindowsHookEx(m_hook);
         g_progress = nullptr;
         g_cancelAt.clear();
-        MdiFixture::TearDown();
-        m_turn.reset();
+        PrintingFixture::TearDown();
     }
 
     CDocument* Document(const std::string& text, const char* title = "Notes.txt")
@@ -188,7 +184,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<PrinterTurn> m_turn;
     Progress m_progress;
     HHOOK m_hook = nullptr;
     std::string m_printDialogCaption;

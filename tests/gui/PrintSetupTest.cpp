@@ -22,7 +22,6 @@
 #include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
 #include "tests/support/DeviceNamesBlock.h"
-#include "tests/support/PrinterTurn.h"
 #include "tests/support/TestPrinter.h"
 #include "tests/support/TestApp.h"
 #include "ui/FrameWnd.h"
@@ -157,20 +156,8 @@ protected:
     CPrinterSelection selection{app};
 };
 
-// The printer's driver answers badly while other processes print: take turns.
-class PrintSetupTest : public PrinterSelectionFixture
+class PrintSetupTest : public PrintingFixture<PrinterSelectionFixture>
 {
-protected:
-    void SetUp() override
-    {
-        if (!PrinterInstalled())
-            GTEST_SKIP() << "no printer installed: ./test sets up the cups-pdf printer \"PDF\" "
-                            "when it runs as root (or with sudo) and cups can be installed";
-        m_turn = std::make_unique<PrinterTurn>();
-        PrinterSelectionFixture::SetUp();
-    }
-
-    std::unique_ptr<PrinterTurn> m_turn;
 };
 
 class PrintSetupWithoutPrinter : public PrinterSelectionFixture

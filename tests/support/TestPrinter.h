@@ -6,6 +6,12 @@
 #include <commdlg.h>
 #include <winspool.h>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/support/PrinterTurn.h"
+
 inline bool PrinterInstalled()
 {
     DWORD needed = 0, count = 0;
@@ -30,3 +36,27 @@ inline int LinesPerPrinterPage()
     GlobalFree(pd.hDevNames);
     return lines;
 }
+
+// Runs Fixture's cases only where the test printer is installed, each holding
+// the printer's turn from before the fixture is set up until it is torn down.
+template <class Fixture> class PrintingFixture : public Fixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!PrinterInstalled())
+            GTEST_SKIP()
+                << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+        m_turn = std::make_unique<PrinterTurn>();
+        Fixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_turn)
+            Fixture::TearDown();
+        m_turn.reset();
+    }
+
+private:
+    std::unique_ptr<PrinterTurn> m_turn;
+};

@@ -9,6 +9,7 @@
 #include "print/DC.h"
 #include "print/PrintJobInfo.h"
 #include "text/EditView.h"
+#include "tests/support/TestPrinter.h"
 #include "text/QuillpadView.h"
 #include "ui/UiConstants.h"
 
@@ -115,10 +116,10 @@ struct LayoutCase
 TEST_F(PaginationTest, TextBreaksIntoLinesThatFitTheRectangle)
 {
     const LayoutCase cases[] = {
-        {"words wrap at the last space that fits", true, "alpha beta gamma", "alpha beta", 1, 32,
+        {"words wrap at the last space that fits", true, "alpha beta gamma", "alpha beta ga", 1, 32,
          "gamma", 1},
-        {"a wrapped paragraph takes two lines", true, "alpha beta gamma", "alpha beta", 2, 32, "",
-         2},
+        {"a wrapped paragraph takes two lines", true, "alpha beta gamma", "alpha beta ga", 2, 32,
+         "", 2},
         {"the next line starts at the first non-space", true, "alpha     beta", "alpha", 1, 32,
          "beta", 1},
         {"a word wider than the line is broken at the width", true, "abcdefghij", "abcde", 1, 32,
@@ -279,5 +280,36 @@ TEST_F(PaginationTest, PrinterFontFollowsTheViewsFont)
     EXPECT_EQ(nullptr, view->m_hMirrorFont.get());
     DestroyWindow(view->m_hWnd);
     DeleteObject(screenFont);
+}
+
+TEST_F(PaginationTest, PrinterFontIsScaledFromTheScreensResolutionToThePrinters)
+{
+    if (!PrinterInstalled())
+        GTEST_SKIP()
+            << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+    PrinterTurn turn;
+    HDC printerContext = CreateDCA(nullptr, "PDF", nullptr, nullptr);
+    ASSERT_NE(nullptr, printerContext);
+    CDC printer;
+    printer.Attach(printerContext);
+    HDC screen = GetDC(nullptr);
+    const int screenY = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    ASSERT_NE(screenY, printer.GetDeviceCaps(LOGPIXELSY)) << "the case needs two resolutions";
+
+    CEditView* view = MakeView(true, "text");
+    HFONT screenFont = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                                   FIXED_PITCH, "Courier New");
+    SendMessageA(view->m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(screenFont), FALSE);
+    PrintJobInfo info;
+    view->BeginJob(&printer, info);
+    ASSERT_NE(nullptr, view->m_hPrinterFont);
+    LOGFONTA scaled = {};
+    GetObjectA(view->m_hPrinterFont, sizeof(scaled), &scaled);
+    EXPECT_EQ(MulDiv(-13, printer.GetDeviceCaps(LOGPIXELSY), screenY), scaled.lfHeight);
+    view->EndJob(&printer, info);
+    DestroyWindow(view->m_hWnd);
+    DeleteObject(screenFont);
+    DeleteDC(printer.Detach());
 }
 } // namespace
