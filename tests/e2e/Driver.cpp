@@ -274,18 +274,8 @@ public:
         PROCESS_INFORMATION info = {};
         std::vector<char> line(commandLine.begin(), commandLine.end());
         line.push_back('\0');
-        // Under heavy load Wine now and then fails a start with an internal
-        // error that a second attempt does not meet.
-        constexpr int kStartAttempts = 3;
-        BOOL started = FALSE;
-        for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt)
-        {
-            started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                     workDir.empty() ? nullptr : workDir.c_str(), &startup, &info);
-            if (!started && GetLastError() != ERROR_INTERNAL_ERROR)
-                break;
-        }
-        if (!started)
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            workDir.empty() ? nullptr : workDir.c_str(), &startup, &info))
             throw DriverError(lastErrorText(("starting " + commandLine).c_str()));
         m_process.reset(info.hProcess);
         m_thread.reset(info.hThread);
