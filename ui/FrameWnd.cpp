@@ -370,6 +370,10 @@ LRESULT CFrameWnd::OnSysColorChange(WPARAM wParam, LPARAM lParam)
 
 LRESULT CFrameWnd::OnClose(WPARAM, LPARAM)
 {
+    // A disabled top-level window means a command waits in a modal box and
+    // still uses these windows: a close posted from outside does not run.
+    if (!IsWindowEnabled(GetAncestor(m_hWnd, GA_ROOT)))
+        return 0;
     if (m_pfnPreviewClose && !m_pfnPreviewClose(this))
         return 0;
     CDocument* document = CurrentDocument();

@@ -113,6 +113,30 @@ protected:
         return pdf;
     }
 
+    // Starts printing a long document to a file; returns the progress box.
+    HWND startLongJob(const std::string& output)
+    {
+        std::string lines;
+        for (int i = 1; i <= 20000; ++i)
+            lines += "Line " + std::to_string(i) + "\r\n";
+        app.start({document(lines)}, folder.path());
+        app.command(CMD_FILE_PRINT);
+        const HWND print = app.waitForDialog();
+        SendMessageA(GetDlgItem(print, kPrintToFileBox), BM_SETCHECK, BST_CHECKED, 0);
+        app.pressButton(print, IDOK);
+        app.answerFileDialog(app.waitForFileDialog().hwnd, output);
+        HWND progress = nullptr;
+        app.waitUntil("the progress box",
+                      [&]
+                      {
+                          for (HWND dialog : app.dialogs())
+                              if (GetDlgItem(dialog, kProgressPageText))
+                                  progress = dialog;
+                          return progress != nullptr;
+                      });
+        return progress;
+    }
+
     ScratchFolder folder;
     std::string m_pdfFolder;
     std::string m_documentName;
@@ -151,32 +175,28 @@ TEST_F(PrintTest, FilePrintToFileWritesThePagesWhereTheUserSaid)
 
 TEST_F(PrintTest, ProgressBoxCancelEndsTheJob)
 {
-    std::string lines;
-    for (int i = 1; i <= 20000; ++i)
-        lines += "Line " + std::to_string(i) + "\r\n";
-    app.start({document(lines)}, folder.path());
-    const std::string output = outputFile("cancelled.prn");
-
-    app.command(CMD_FILE_PRINT);
-    const HWND print = app.waitForDialog();
-    SendMessageA(GetDlgItem(print, kPrintToFileBox), BM_SETCHECK, BST_CHECKED, 0);
-    app.pressButton(print, IDOK);
-    app.answerFileDialog(app.waitForFileDialog().hwnd, output);
-    HWND progress = nullptr;
-    app.waitUntil("the progress box",
-                  [&]
-                  {
-                      for (HWND dialog : app.dialogs())
-                          if (GetDlgItem(dialog, kProgressPageText))
-                              progress = dialog;
-                      return progress != nullptr;
-                  });
+    const HWND progress = startLongJob(outputFile("cancelled.prn"));
     EXPECT_FALSE(IsWindowEnabled(app.mainWindow())) << "no other command during the job";
     app.pressButton(progress, IDCANCEL);
 
     app.waitUntil("the main window usable again",
                   [&] { return IsWindowEnabled(app.mainWindow()) != 0; });
     EXPECT_TRUE(app.dialogs().empty()) << "a cancelled job is not reported";
+}
+
+TEST_F(PrintTest, AClosePostedDuringTheJobLeavesTheJobAndTheProgramRunning)
+{
+    const HWND progress = startLongJob(outputFile("closed.prn"));
+    PostMessageA(app.mainWindow(), WM_CLOSE, 0, 0);
+    app.sync();
+    ASSERT_TRUE(app.running());
+    EXPECT_EQ(app.dialogs(), std::vector<HWND>{progress});
+
+    app.pressButton(progress, IDCANCEL);
+    app.waitUntil("the main window usable again",
+                  [&] { return IsWindowEnabled(app.mainWindow()) != 0; });
+    EXPECT_TRUE(app.running());
+    EXPECT_EQ(app.documentWindows().size(), 1u);
 }
 
 TEST_F(PrintTest, PrintFlagPrintsOnTheDefaultPrinterWithoutAnyWindowAndEnds)
