@@ -19,6 +19,7 @@
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
 #include "tests/support/TestPrinter.h"
+#include "text/EditView.h"
 #include "ui/ControlBar.h"
 #include "ui/MainFrm.h"
 
@@ -278,6 +279,47 @@ TEST_F(PreviewTest, PagesStayCentredOnceTheEndOfTheTextIsFound)
     const RECT page = PageRect(preview, 0);
     EXPECT_FALSE(GetWindowLongA(preview->m_hWnd, GWL_STYLE) & WS_VSCROLL);
     EXPECT_NEAR(page.left - client.left, client.right - page.right, 4);
+}
+
+TEST_F(PreviewTest, PagesBreakWhereThePrintedPagesBreak)
+{
+    std::string text;
+    for (int paragraph = 1; paragraph <= 12; ++paragraph)
+    {
+        text += "Paragraph " + std::to_string(paragraph) + ":";
+        for (int word = 0; word < 10 * paragraph; ++word)
+            text += " wrapping";
+        text += "\r\n\tshort\r\n";
+    }
+    OpenText(text);
+    auto* edit = static_cast<CEditView*>(view);
+    Command(CMD_FILE_PRINT_PREVIEW);
+    CPreviewView* preview = Preview();
+    ASSERT_NE(nullptr, preview) << Told();
+    for (int turns = 0; turns < LINES_FOR_SEVERAL_PAGES && Enabled(CMD_PREVIEW_NEXT); ++turns)
+        Click(CMD_PREVIEW_NEXT);
+    const std::vector<UINT> previewed = edit->m_aPageStart;
+    Click(CMD_PREVIEW_CLOSE);
+    ASSERT_GT(previewed.size(), 2u) << "several pages";
+
+    HDC printerContext = CreateDCA(nullptr, "PDF", nullptr, nullptr);
+    ASSERT_NE(nullptr, printerContext);
+    CDC printer;
+    printer.Attach(printerContext);
+    PrintJobInfo info;
+    edit->BeginJob(&printer, info);
+    for (info.m_nPage = 1;; ++info.m_nPage)
+    {
+        edit->PreparePage(&printer, &info);
+        if (!info.m_bMorePages)
+            break;
+        info.m_rectPage = printer.PrintableArea();
+        edit->RenderPage(&printer, info);
+    }
+    const std::vector<UINT> printed = edit->m_aPageStart;
+    edit->EndJob(&printer, info);
+    DeleteDC(printer.Detach());
+    EXPECT_EQ(printed, previewed);
 }
 
 TEST_F(PreviewTest, ZoomStepsInAndOutWithScrollBarsWhileEnlarged)

@@ -6,7 +6,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,71 @@ int PostScriptPages(const std::string& path)
          at = bytes.find("%%Page:", at + 1))
         ++pages;
     return pages;
+}
+
+// A piece of text the driver drew at one place of a page.
+struct PrintedRun
+{
+    int x;
+    int y;
+    std::string text;
+};
+using PrintedPage = std::vector<PrintedRun>;
+
+// The platform's PostScript driver draws each run after "x y moveto" glyph by
+// glyph ("/H glyphshow"); a page ends with showpage.
+std::vector<PrintedPage> PrintedText(const std::string& path)
+{
+    static const std::map<std::string, char> named = {
+        {"space", ' '}, {"uni00A0", ' '}, {"zero", '0'},  {"one", '1'}, {"two", '2'},
+        {"three", '3'}, {"four", '4'},    {"five", '5'},  {"six", '6'}, {"seven", '7'},
+        {"eight", '8'}, {"nine", '9'},    {"period", '.'}};
+    std::vector<PrintedPage> pages(1);
+    std::istringstream lines(ReadFileBytes(path));
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string first, second, third;
+        words >> first >> second >> third;
+        if (third == "moveto" && std::isdigit(static_cast<unsigned char>(first[0])))
+            pages.back().push_back({std::stoi(first), std::stoi(second), ""});
+        else if (second == "glyphshow" && first.size() > 1 && !pages.back().empty())
+        {
+            std::string name = first.substr(1);
+            auto known = named.find(name);
+            pages.back().back().text += name.size() == 1       ? name[0]
+                                        : known != named.end() ? known->second
+                                                               : '?';
+        }
+        else if (first == "showpage")
+            pages.emplace_back();
+    }
+    pages.pop_back();
+    return pages;
+}
+
+// The page's lines from top to bottom, each the texts of its runs from left to right.
+std::vector<std::string> LinesOf(PrintedPage page)
+{
+    std::sort(page.begin(), page.end(),
+              [](const PrintedRun& a, const PrintedRun& b)
+              { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < page.size(); ++i)
+    {
+        if (i == 0 || page[i].y != page[i - 1].y)
+            lines.emplace_back();
+        lines.back() += page[i].text;
+    }
+    return lines;
+}
+
+const PrintedRun* RunStartingWith(const PrintedPage& page, const std::string& text)
+{
+    for (const PrintedRun& run : page)
+        if (run.text.rfind(text, 0) == 0)
+            return &run;
+    return nullptr;
 }
 
 // What the job wrote into its progress box, seen as the texts are set.
@@ -213,6 +282,49 @@ TEST_F(PrintJobTest, PrintToFileWritesEveryPageAndShowsWhereTheJobGoes)
     EXPECT_TRUE(IsWindowEnabled(main->m_hWnd));
     EXPECT_EQ(3, PostScriptPages(output));
     EXPECT_TRUE(app.m_boxes.empty());
+}
+
+TEST_F(PrintJobTest, PrintedPagesCarryTheTextAsLaidOut)
+{
+    const int perPage = LinesPerPrinterPage();
+    ASSERT_GT(perPage, 1);
+    std::string unbroken(300, 'x');
+    Document("\tTabbed\r\nabc\tAfter\r\n" + unbroken + "\r\n");
+    std::string output = scratch.Path("laid-out.prn");
+    PrintThroughDialog({}, output);
+    std::vector<PrintedPage> pages = PrintedText(output);
+    ASSERT_EQ(1u, pages.size());
+    const PrintedRun* tabbed = RunStartingWith(pages[0], "Tabbed");
+    const PrintedRun* after = RunStartingWith(pages[0], "After");
+    const PrintedRun* abc = RunStartingWith(pages[0], "abc");
+    ASSERT_TRUE(tabbed && after && abc);
+    EXPECT_EQ(tabbed->x, after->x) << "both stand at the first tab stop";
+    EXPECT_GT(after->x, abc->x);
+    std::vector<std::string> lines = LinesOf(pages[0]);
+    ASSERT_GT(lines.size(), 3u) << "the unbroken line is broken at the page width";
+    std::string joined;
+    for (size_t i = 2; i < lines.size(); ++i)
+        joined += lines[i];
+    EXPECT_EQ(unbroken, joined) << "no character of it is lost or repeated";
+
+    // A paragraph that starts on the last line of a page goes on at the top of the next.
+    std::string paragraph;
+    for (int word = 1; word <= 40; ++word)
+        paragraph += (word > 1 ? " word" : "word") + std::to_string(word);
+    Document(Lines(perPage - 1) + paragraph, "Paragraph.txt");
+    output = scratch.Path("paragraph.prn");
+    PrintThroughDialog({}, output);
+    pages = PrintedText(output);
+    ASSERT_EQ(2u, pages.size());
+    std::vector<std::string> first = LinesOf(pages[0]);
+    std::vector<std::string> second = LinesOf(pages[1]);
+    ASSERT_EQ(static_cast<size_t>(perPage), first.size());
+    EXPECT_EQ("Line 1", first.front());
+    EXPECT_EQ(0u, first.back().rfind("word1 ", 0)) << first.back();
+    std::string printed = first.back();
+    for (const std::string& line : second)
+        printed += " " + line;
+    EXPECT_EQ(paragraph, printed);
 }
 
 TEST_F(PrintJobTest, PageRangesPrintForwardsBackwardsAndStopAtTheLastPage)
