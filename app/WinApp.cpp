@@ -261,7 +261,7 @@ CDocument* CWinApp::OpenDocumentByPath(const char* path)
 void CWinApp::NoteRecentFile(const char* path)
 {
     if (m_pRecentFiles)
-        m_pRecentFiles->AddPath(MakeFullPath(path).c_str());
+        m_pRecentFiles->AddPath(path); // which makes it canonical
 }
 
 bool CWinApp::PromptSaveAll()

@@ -130,7 +130,9 @@ void CDocument::ChangeTitle(const char* title)
 
 void CDocument::AssignPath(const char* path, bool addToRecent)
 {
-    m_strPathName = MakeFullPath(path);
+    // Saving to the current path hands back the canonical path: it is not made again.
+    if (m_strPathName != path)
+        m_strPathName = MakeFullPath(path);
     ChangeTitle(DisplayTitle(m_strPathName.c_str(), TITLE_BUFFER).c_str());
     if (addToRecent)
         CWinApp::Current()->NoteRecentFile(m_strPathName.c_str());

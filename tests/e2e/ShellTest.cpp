@@ -179,6 +179,32 @@ TEST_F(ShellTest, MalformedCommandsAreAcknowledgedAndChangeNothing)
     EXPECT_EQ(activeDocumentTitle(), "Text1");
 }
 
+// A name cut to 259 characters would be another file: the trap beside it stays shut.
+TEST_F(ShellTest, APathTooLongIsRefusedWhetherDroppedOrSentByTheShell)
+{
+    app.start();
+    const std::string folder = folderPath("");
+    const std::string trap = makeFile(std::string(259 - folder.size(), 'n'));
+    const std::string tooLong = trap + "n";
+    auto expectRefusal = [&](const char* route)
+    {
+        const DialogInfo box = app.waitForMessageBox();
+        EXPECT_EQ(box.text.substr(box.text.size() - 26), " contains an invalid path.") << route;
+        app.pressButton(box.hwnd, IDOK);
+        app.sync();
+        EXPECT_EQ(app.documentWindows().size(), 1u) << route;
+    };
+
+    RemoteDrop drop(app.processId(), {tooLong});
+    PostMessageA(app.mainWindow(), WM_DROPFILES, drop.handle(), 0);
+    expectRefusal("dropped");
+    DdeClient client;
+    ASSERT_TRUE(client.connect(app.mainWindow()));
+    client.execute(openCommand(tooLong));
+    expectRefusal("shell");
+    EXPECT_EQ(activeDocumentTitle(), "Text1");
+}
+
 TEST_F(ShellTest, APrintToWithANameLongerThanAnyPrinterHasIsRefusedAndTheProgramGoesOn)
 {
     app.start();
