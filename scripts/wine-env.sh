@@ -18,6 +18,10 @@ QP_WINE_TEMPLATE_VERSION=2
 QP_WINE_STAMP=quillpad-template-version
 QP_KEEPALIVE_EXE=$QP_BUILD/tests/support/keepalive.exe
 
+# Wine maps a few regions at fixed addresses; with address space randomisation
+# another mapping now and then lands there first and the start fails.
+qp_wine() { setarch "$(uname -m)" -R wine "$@"; }
+
 qp_wine_kill_server() {
     WINEPREFIX=$1 wineserver -k 2>/dev/null || true
     WINEPREFIX=$1 wineserver -w 2>/dev/null || true
@@ -43,10 +47,10 @@ qp_wine_make_template() {
     (
         unset DISPLAY WAYLAND_DISPLAY
         export WINEPREFIX=$staging
-        wineboot -i
-        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
+        setarch "$(uname -m)" -R wineboot -i
+        qp_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
         # A crash prints its backtrace and ends the process instead of waiting on a dialog.
-        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+        qp_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
         wineserver -w
     ) </dev/null >"$log" 2>&1 || qp_die "wineboot failed, see $log"
     cp /usr/share/wine/fonts/* "$staging/drive_c/windows/Fonts/"
@@ -83,7 +87,7 @@ qp_wine_fresh_prefix() {
         (
             unset DISPLAY WAYLAND_DISPLAY
             export WINEPREFIX=$dir
-            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f
+            qp_wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f
         ) </dev/null >/dev/null 2>&1 || qp_die "cannot select the null display driver in $dir"
         # The driver choice is read once per wineserver session.
         qp_wine_kill_server "$dir"
@@ -92,30 +96,27 @@ qp_wine_fresh_prefix() {
 
 # qp_keepalive_start PREFIX: one long-lived Wine process, so that each further
 # process starts in a warm session and ctest does not wait for Wine's services.
+# It ends with the script.
 qp_keepalive_start() {
     local prefix=$1
-    local ready=$prefix/keepalive.ready
+    local ready=$prefix/keepalive.ready pid tries
     [ -f "$QP_KEEPALIVE_EXE" ] || qp_die "$QP_KEEPALIVE_EXE is not built"
     rm -f "$ready"
-    WINEPREFIX=$prefix setarch "$(uname -m)" -R wine "$QP_KEEPALIVE_EXE" "Z:${ready//\//\\}" \
+    WINEPREFIX=$prefix qp_wine "$QP_KEEPALIVE_EXE" "Z:${ready//\//\\}" \
         </dev/null >"$prefix/keepalive.log" 2>&1 &
-    QP_KEEPALIVE_PID=$!
-    qp_on_exit "qp_keepalive_stop '$prefix'"
-    local tries
+    pid=$!
+    qp_on_exit "qp_keepalive_stop '$prefix' $pid"
     for ((tries = 0; tries < 300; tries++)); do
         [ -f "$ready" ] && return 0
-        kill -0 "$QP_KEEPALIVE_PID" 2>/dev/null || qp_die "keepalive ended early, see $prefix/keepalive.log"
+        kill -0 "$pid" 2>/dev/null || qp_die "keepalive ended early, see $prefix/keepalive.log"
         sleep 0.1
     done
     qp_die "keepalive did not start, see $prefix/keepalive.log"
 }
 
 qp_keepalive_stop() {
-    local prefix=$1
-    if [ -n "${QP_KEEPALIVE_PID:-}" ]; then
-        kill "$QP_KEEPALIVE_PID" 2>/dev/null || true
-        wait "$QP_KEEPALIVE_PID" 2>/dev/null || true
-        QP_KEEPALIVE_PID=
-    fi
+    local prefix=$1 pid=$2
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     qp_wine_kill_server "$prefix"
 }

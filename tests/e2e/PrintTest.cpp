@@ -9,7 +9,9 @@
 #include <commdlg.h>
 #include <winspool.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -71,8 +73,12 @@ protected:
         if (IsSkipped())
             return;
         m_pdfFolder = pdfFolder();
-        // The spooler keeps 31 characters of a job's name.
-        m_documentName = "qp-print-" + std::to_string(GetCurrentProcessId()) + "-" +
+        // The spooler keeps 31 characters of a job's name. Every prefix prints to
+        // one PDF folder, and processes of two prefixes may share an id.
+        const char* prefix = std::getenv("WINEPREFIX");
+        const size_t prefixTag = std::hash<std::string>{}(prefix ? prefix : "") % 1000;
+        m_documentName = "qp-print-" + std::to_string(prefixTag) + "-" +
+                         std::to_string(GetCurrentProcessId()) + "-" +
                          std::to_string(GetTickCount());
     }
     void TearDown() override

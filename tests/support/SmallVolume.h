@@ -17,7 +17,7 @@ public:
     {
         if (!std::getenv("WINEPREFIX"))
             return;
-        m_base = "/tmp/quillpad-volume-" + std::to_string(GetCurrentProcessId());
+        m_base = UnixShell::ScratchBase("volume");
         // ln -n: an existing letter is a link to a folder, which ln would otherwise enter.
         UnixShell::Run(
             Expand("mkdir -p @.d && mount -t tmpfs -o size=" + std::to_string(kilobytes) +

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace UnixShell
@@ -33,6 +34,15 @@ inline std::string UnixPathOf(const std::string& windowsPath)
     std::string path = unixPath ? unixPath : "";
     HeapFree(GetProcessHeap(), 0, unixPath);
     return path;
+}
+
+// A Unix path for this process's scratch files. Processes of two prefixes may
+// have the same Windows process id, so the names live inside the prefix.
+inline std::string ScratchBase(const std::string& what)
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    return std::string(prefix ? prefix : "/tmp") + "/quillpad-" + what + "-" +
+           std::to_string(GetCurrentProcessId());
 }
 
 // The first bytes of a small file, or empty.
@@ -86,8 +96,7 @@ inline void Run(const std::string& script, const std::string& doneFile)
 inline std::string Output(const std::string& command)
 {
     static int calls = 0;
-    const std::string base = "/tmp/quillpad-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(++calls);
+    const std::string base = ScratchBase("unix") + "-" + std::to_string(++calls);
     Run("{ " + command + "; } > " + base + ".out 2>&1; touch " + base + ".done\n", base + ".done");
     std::string text = ReadSmallFile(base + ".out");
     DeleteFileA(WindowsPath(base + ".out").c_str());
