@@ -65,11 +65,10 @@ std::vector<BYTE> SecurityOf(const char* path)
 
 // Copying an access list onto a new file is not faithful everywhere (under
 // Wine it widens the Unix mode): a temporary file is used only when it
-// already has the target's owner and access list.
+// already has the target's owner and access list, or neither has any.
 bool SameSecurity(const char* a, const char* b)
 {
-    std::vector<BYTE> first = SecurityOf(a);
-    return !first.empty() && first == SecurityOf(b);
+    return SecurityOf(a) == SecurityOf(b);
 }
 
 // A new empty QPDxxxx.TMP in the directory of path, or empty.
