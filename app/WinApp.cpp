@@ -4,6 +4,7 @@
 #include "app/MessageFormat.h"
 #include "app/Platform.h"
 #include "app/RegistryKey.h"
+#include "app/ShellIntegration.h"
 #include "doc/DocManager.h"
 #include "doc/RecoveryStore.h"
 #include "ui/Exception.h"
@@ -237,7 +238,7 @@ bool CWinApp::RunStartupCommand(CCommandLineInfo& info)
 bool CWinApp::RunUnregisterStart(CCommandLineInfo& info)
 {
     if (m_pDocumentManager)
-        m_pDocumentManager->UnregisterFileTypes();
+        ShellIntegration::UnregisterFileTypes(m_pDocumentManager->m_templateList);
     bool removed = RemoveSettings();
     CRecoveryStore::RemoveFolder(m_pszAppName);
     if (!info.m_bEmbedding)
@@ -425,7 +426,7 @@ int CWinApp::ShutdownInstance()
 
 bool CWinApp::ExecuteShellCommand(const char* command)
 {
-    return m_pDocumentManager && m_pDocumentManager->ExecuteShellCommand(command);
+    return m_pDocumentManager && ShellIntegration::ExecuteShellCommand(command);
 }
 
 void CWinApp::ShowHelp(DWORD, UINT) {}
@@ -439,7 +440,7 @@ void CWinApp::EnableShellRequests()
 void CWinApp::RegisterFileTypes(bool full)
 {
     if (m_pDocumentManager)
-        m_pDocumentManager->RegisterFileTypes(full);
+        ShellIntegration::RegisterFileTypes(m_pDocumentManager->m_templateList, full);
 }
 
 // ---- settings ----

@@ -1,7 +1,6 @@
 #include "doc/DocManager.h"
 
 #include "app/MessageFormat.h"
-#include "app/ShellIntegration.h"
 #include "app/WinApp.h"
 #include "doc/DocConstants.h"
 #include "doc/DocTemplate.h"
@@ -135,21 +134,6 @@ CDocument* CDocManager::OpenDocumentByPath(const char* path)
         return nullptr;
     }
     return best->OpenDocument(name.c_str(), true);
-}
-
-void CDocManager::RegisterFileTypes(bool full)
-{
-    ShellIntegration::RegisterFileTypes(m_templateList, full);
-}
-
-void CDocManager::UnregisterFileTypes()
-{
-    ShellIntegration::UnregisterFileTypes(m_templateList);
-}
-
-bool CDocManager::ExecuteShellCommand(const char* command)
-{
-    return ShellIntegration::ExecuteShellCommand(command);
 }
 
 bool CDocManager::PromptSaveAll()

@@ -22,8 +22,6 @@ public:
     std::vector<CDocTemplate*> m_templateList;
 
     virtual void AddTemplate(CDocTemplate* docTemplate);
-    virtual void RegisterFileTypes(bool full);
-    virtual void UnregisterFileTypes();
     virtual CDocument* OpenDocumentByPath(const char* path);
     // The open document whose file is fullPath, or none.
     CDocument* FindOpenDocument(const char* fullPath) const;
@@ -33,7 +31,6 @@ public:
     virtual void CloseAll();
     virtual bool PromptForFileName(char* name, UINT titleId, DWORD extraFlags, bool open,
                                    CDocTemplate* docTemplate);
-    virtual bool ExecuteShellCommand(const char* command);
     virtual void OnCmdFileNew();
     virtual void OnCmdFileOpen();
 
