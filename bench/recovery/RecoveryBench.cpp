@@ -7,13 +7,12 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "app/WinApp.h"
 #include "bench/BenchSupport.h"
+#include "bench/floor/FloorFiles.h"
 #include "doc/DocManager.h"
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
@@ -40,29 +39,15 @@ std::string TempPath(const char* name)
     return std::string(temp) + name;
 }
 
-void WriteSample(const std::string& path)
+// Lines of text up to the largest size a document may have.
+std::string SampleText()
 {
-    const std::string line =
-        "The quick brown fox jumps over the lazy dog; 0123456789 pack my box.\r\n";
+    const std::string line = "Typed and not yet saved: 0123456789 the quick brown fox.\r\n";
     std::string text;
     while (text.size() < TEXT_LIMIT)
         text += line;
     text.resize(TEXT_LIMIT);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Minimum(const std::vector<double>& values)
-{
-    return *std::min_element(values.begin(), values.end());
+    return text;
 }
 
 template <typename Step> double NanosecondsPerCall(Step step)
@@ -89,13 +74,14 @@ int main()
 
     const std::string path = TempPath("quillpad-recovery-bench.txt");
     const std::string folder = TempPath("quillpad-recovery-bench");
-    WriteSample(path);
+    if (!WriteBytes(path, SampleText()))
+        return 1;
     CDocument* document = app.OpenDocumentByPath(path.c_str());
     if (!document)
         return 1;
     CRecoveryStore store(folder);
 
-    std::vector<double> aside, save;
+    Samples aside, save;
     for (int round = 0; round < ROUNDS; ++round)
     {
         document->SetModified(true);
@@ -106,12 +92,12 @@ int main()
         double done = NowSeconds();
         if (!kept || !saved)
             std::printf("round %d: kept %d, saved %d\n", round, kept, saved);
-        aside.push_back(written - start);
-        save.push_back(done - written);
+        aside.Add((written - start) * 1e3);
+        save.Add((done - written) * 1e3);
     }
     std::printf("%u bytes, %d rounds: median (minimum)\n", TEXT_LIMIT, ROUNDS);
-    std::printf("write aside  %6.2f ms (%6.2f)\n", Median(aside) * 1e3, Minimum(aside) * 1e3);
-    std::printf("save         %6.2f ms (%6.2f)\n", Median(save) * 1e3, Minimum(save) * 1e3);
+    std::printf("write aside  %s\n", Figure(aside, "ms").c_str());
+    std::printf("save         %s\n", Figure(save, "ms").c_str());
 
     // What a keystroke adds: the change count that the modified flag bumps.
     double perChange = NanosecondsPerCall([&] { document->SetModified(true); });
