@@ -22,13 +22,6 @@ namespace
 {
 constexpr const char* SETTINGS_KEY = "Local Applications";
 constexpr UINT RECENT_FILE_COUNT = 4;
-
-// A start the user made (no arguments or a file), not one for the shell.
-bool IsUserStart(const CCommandLineInfo& info)
-{
-    return info.m_nStartupCommand == StartupCommand::StartNew ||
-           info.m_nStartupCommand == StartupCommand::StartOpen;
-}
 } // namespace
 
 bool CQuillpadApp::InitInstance()
@@ -49,14 +42,24 @@ bool CQuillpadApp::InitInstance()
     ParseStartupArguments(info);
     if (!RunStartupCommand(info))
         return false;
-    std::string recoveryFolder = CRecoveryStore::FolderFor(m_pszAppName);
-    if (!recoveryFolder.empty())
-        m_pRecoveryStore = std::make_unique<CRecoveryStore>(recoveryFolder);
     ShowWindow(m_pMainWnd->m_hWnd, m_nCmdShow);
     UpdateWindow(m_pMainWnd->m_hWnd);
-    if (m_pRecoveryStore && IsUserStart(info))
-        m_pRecoveryStore->OfferLeftOvers(*m_pDocumentManager->m_templateList.front());
+    StartRecoveryStore(info);
     return true;
+}
+
+// Only the starts that run on get here (new, open, DDE): print and unregister
+// starts have ended, so they never ask and never write.
+void CQuillpadApp::StartRecoveryStore(const CCommandLineInfo& info)
+{
+    std::string folder = CRecoveryStore::FolderFor(m_pszAppName);
+    if (folder.empty())
+        return;
+    m_pRecoveryStore = std::make_unique<CRecoveryStore>(folder);
+    if (info.m_nStartupCommand == StartupCommand::StartDde)
+        m_pRecoveryStore->OfferOnceShown();
+    else
+        m_pRecoveryStore->OfferLeftOvers(*m_pDocumentManager->m_templateList.front());
 }
 
 void CQuillpadApp::OnCmdAppAbout()

@@ -16,4 +16,8 @@ protected:
     void OnCmdFileNew();
     void OnCmdFileOpen();
     void OnPrintSetupCommand();
+
+private:
+    // Keeps modified documents aside from now on and offers what a crash left.
+    void StartRecoveryStore(const CCommandLineInfo& info);
 };

@@ -13,6 +13,7 @@
 #include "text/TextConstants.h"
 #include "ui/Exception.h"
 #include "ui/Handles.h"
+#include "ui/Wnd.h"
 
 #include <shlobj.h>
 
@@ -281,6 +282,8 @@ void CRecoveryStore::RemoveFolder(const std::string& appName)
 
 void CRecoveryStore::OnIdle(const CDocManager& documents)
 {
+    if (m_bOfferWhenShown)
+        OfferIfShown(documents);
     unsigned changes = CDocument::ChangeCount();
     if (changes == m_nSeenChanges && !m_bPending)
         return;
@@ -452,6 +455,15 @@ void CRecoveryStore::OfferLeftOvers(CDocTemplate& docTemplate)
             Recover(left, docTemplate);
         DeleteFileA(left.file.c_str());
     }
+}
+
+void CRecoveryStore::OfferIfShown(const CDocManager& documents)
+{
+    CWnd* main = CWinApp::Current()->m_pMainWnd;
+    if (!main || !IsWindowVisible(main->m_hWnd) || documents.m_templateList.empty())
+        return;
+    m_bOfferWhenShown = false;
+    OfferLeftOvers(*documents.m_templateList.front());
 }
 
 // The text goes into a document marked modified, and is kept aside again under

@@ -55,6 +55,8 @@ public:
     // Asks once whether to recover what ended processes left; either way their
     // files go once handled.
     void OfferLeftOvers(CDocTemplate& docTemplate);
+    // A start for the shell offers them once its main window shows.
+    void OfferOnceShown() { m_bOfferWhenShown = true; }
 
 private:
     struct Entry
@@ -67,6 +69,7 @@ private:
     void WakeAfter(DWORD now, DWORD wait);
     void StopTimer();
     void WriteChanged(const CDocManager& documents);
+    void OfferIfShown(const CDocManager& documents);
     void Recover(const LeftOverText& left, CDocTemplate& docTemplate);
     std::string FilePath(const std::string& name) const { return m_strFolder + "\\" + name; }
 
@@ -75,6 +78,7 @@ private:
     std::unordered_map<const CDocument*, Entry> m_entries;
     unsigned m_nFileSerial = 0;
     unsigned m_nSeenChanges = 0;
+    bool m_bOfferWhenShown = false;
     bool m_bPending = false; // a change not yet written aside
     DWORD m_dwFirstChange = 0;
     DWORD m_dwLastChange = 0;

@@ -1,6 +1,7 @@
 // Typed text survives a kill: modified documents are kept aside once typing
 // pauses, offered back at the next start, and never mixed between instances.
 
+#include "DdeClient.h"
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
 
@@ -132,6 +133,28 @@ TEST_F(RecoveryTest, SavingARecoveredFileThatChangedSinceAsksFirst)
                              "or last saved.\n\nReplace it with this text?");
     app.pressButton(question.hwnd, IDNO);
     EXPECT_EQ(readFile(notes), "another program's text\r\n");
+}
+
+TEST_F(RecoveryTest, AStartForTheShellAsksOnceAnOpenShowsItsWindow)
+{
+    ScratchFolder folder;
+    const std::string notes = folder.create("notes.txt", "old text\r\n");
+    app.start();
+    app.typeText("typed in Text1");
+    waitUntilKept(app, 1);
+    app.kill();
+
+    app.launch({"-dde"});
+    const HWND main = app.waitForMainWindow(false);
+    app.sync();
+    EXPECT_TRUE(app.dialogs().empty()) << "nothing is asked while the window is hidden";
+    DdeClient client;
+    ASSERT_TRUE(client.connect(main));
+    EXPECT_TRUE(client.execute("[open(\"" + notes + "\")]"));
+    answerQuestion("Quillpad did not end normally. Recover the unsaved document?", IDYES);
+    app.sync();
+    EXPECT_EQ(documents(app), (std::vector<std::pair<std::string, std::string>>{
+                                  {"Text1", "typed in Text1"}, {"notes.txt", "old text\r\n"}}));
 }
 
 TEST_F(RecoveryTest, NoDiscardsTheLeftOvers)
