@@ -13,8 +13,9 @@ namespace
 constexpr size_t kTextSize = 1000 * 1000;
 constexpr int kRounds = 5;
 constexpr int kKillsPerRound = 10;
-// Kills are spread over this much of one measured save, so some land after it.
-constexpr double kSpreadOverSave = 1.5;
+// Kills are spread over this much of one measured save (which includes a round
+// trip to the program), so most land while it writes.
+constexpr double kSpreadOverSave = 0.7;
 
 class KillDuringSaveTest : public TextFilesTest, public ::testing::WithParamInterface<int>
 {
@@ -43,7 +44,7 @@ TEST_P(KillDuringSaveTest, TheFileIsAlwaysTheOldOrTheNewText)
     app.kill();
     ASSERT_TRUE(ReadFileBytes(path) == newText);
 
-    int old = 0, saved = 0;
+    int old = 0, saved = 0, inside = 0;
     for (int kill = 0; kill < kKillsPerRound; ++kill)
     {
         startSaving();
@@ -56,9 +57,16 @@ TEST_P(KillDuringSaveTest, TheFileIsAlwaysTheOldOrTheNewText)
             << "after a kill " << step * kSpreadOverSave * saveMs << " ms into a " << saveMs
             << " ms save the file has " << bytes.size() << " bytes";
         ++(bytes == oldText ? old : saved);
+        // A temporary file left behind shows the kill came in the middle of the save.
+        for (const std::string& name : FilesMatching(scratch.Folder(), "QPD*.TMP"))
+        {
+            ++inside;
+            DeleteFileA(scratch.Path(name).c_str());
+        }
     }
     std::cout << kKillsPerRound << " kills during a " << saveMs << " ms save: " << old
-              << " left the old text, " << saved << " the new\n";
+              << " left the old text, " << saved << " the new; " << inside
+              << " came while the temporary file was written\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, KillDuringSaveTest, ::testing::Range(0, kRounds));
