@@ -10,7 +10,7 @@
 // each has shown its window and answers input.
 //
 // Run it with bench/run. Arguments: the report file, the number of rounds, and
-// optionally the rows to run (any of startup,open,unbroken,save,pages,preview,memory).
+// optionally the rows to run (any of startup,open,random,save,pages,preview,memory).
 
 #include <windows.h>
 
@@ -98,8 +98,9 @@ std::string LinesText()
     return text;
 }
 
-// Random bytes from 1 to 255 without carriage returns or line feeds: one paragraph.
-std::string UnbrokenText()
+// Random bytes from 1 to 255: carriage return and line feed pairs, the only line
+// breaks the control knows, come by chance about once in 64 KB.
+std::string RandomText()
 {
     std::string text(TEXT_LIMIT, ' ');
     unsigned seed = 2026;
@@ -109,9 +110,17 @@ std::string UnbrokenText()
         {
             seed = seed * 1103515245u + 12345u;
             c = static_cast<char>((seed >> 16) & 0xFF);
-        } while (c == '\0' || c == '\r' || c == '\n');
+        } while (c == '\0');
     }
     return text;
+}
+
+size_t LineBreaks(const std::string& text)
+{
+    size_t breaks = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++breaks;
+    return breaks;
 }
 
 // ---- the program's classes in this process ----
@@ -155,6 +164,7 @@ HWND CreateFloorEdit(const Session& session, HWND parent, int width, int height)
                                 width, height, parent, nullptr, nullptr, nullptr);
     SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(session.viewFont), FALSE);
     SendMessageA(edit, EM_LIMITTEXT, TEXT_LIMIT, 0);
+    SetViewTabStops(edit);
     return edit;
 }
 
@@ -586,8 +596,9 @@ int main(int argc, char** argv)
 
     const std::string lines = LinesText();
     const std::string path = TempPath("quillpad-bench.txt");
-    const std::string unbrokenPath = TempPath("quillpad-bench-unbroken.txt");
-    if (!WriteBytes(path, lines) || !WriteBytes(unbrokenPath, UnbrokenText()))
+    const std::string randomPath = TempPath("quillpad-bench-random.txt");
+    const std::string randomText = RandomText();
+    if (!WriteBytes(path, lines) || !WriteBytes(randomPath, randomText))
     {
         std::printf("cannot write the sample texts to %s\n", path.c_str());
         return 1;
@@ -597,7 +608,7 @@ int main(int argc, char** argv)
         return 1;
 
     std::fprintf(g_report,
-                 "%u-byte texts: lines of 70 characters, or one paragraph of random bytes. "
+                 "%u-byte texts: lines of 70 characters, or random non-zero bytes. "
                  "%d interleaved rounds; median (minimum).\n\n",
                  TEXT_LIMIT, rounds);
     PrintTableHeader(g_report);
@@ -626,16 +637,18 @@ int main(int argc, char** argv)
         PrintTableRow(g_report, open.window);
     }
 
-    if (Wanted("unbroken"))
+    if (Wanted("random"))
     {
-        OpenFigures unbroken("open 1 MB without a line break", "<= 1.1x floor");
-        TableRow unbrokenClose("  closing it");
-        unbrokenClose.floorName = "destroying the bare EDIT";
-        MeasureOpen(session, unbrokenPath, rounds, unbroken, &unbrokenClose);
-        unbroken.bare.verdict = Verdict(AtMost(unbroken.bare, 1.1));
-        PrintTableRow(g_report, unbroken.bare);
-        PrintTableRow(g_report, unbroken.window);
-        PrintTableRow(g_report, unbrokenClose);
+        OpenFigures random("open 1 MB of random non-zero bytes (" +
+                               std::to_string(LineBreaks(randomText)) + " line breaks)",
+                           "<= 1.1x floor");
+        TableRow randomClose("  closing it");
+        randomClose.floorName = "destroying the bare EDIT";
+        MeasureOpen(session, randomPath, rounds, random, &randomClose);
+        random.bare.verdict = Verdict(AtMost(random.bare, 1.1));
+        PrintTableRow(g_report, random.bare);
+        PrintTableRow(g_report, random.window);
+        PrintTableRow(g_report, randomClose);
     }
 
     if (Wanted("save"))
@@ -700,7 +713,7 @@ int main(int argc, char** argv)
     app.m_pMainWnd = nullptr;
     session.frame->DestroyWindowObject();
     DeleteFileA(path.c_str());
-    DeleteFileA(unbrokenPath.c_str());
+    DeleteFileA(randomPath.c_str());
     app.PlatformTerm();
     if (g_report != stdout)
         std::fclose(g_report);

@@ -108,9 +108,39 @@ struct InProcessFigures
 {
     Figures view;
     Samples scan;
+    Samples takeText;
     double everyCandidate = 0;
     double loopPerMatch = 0;
 };
+
+// The least a Replace All must have the control do: take the replaced text in
+// one replacement, in a bare control of the view's style, size and font.
+Samples TakeReplacedText(CEditView* view, const std::string& before, const std::string& after,
+                         int rounds)
+{
+    Samples samples;
+    RECT area;
+    GetWindowRect(view->m_hWnd, &area);
+    HWND parent = CreateWindowA("STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                area.right - area.left + 40, area.bottom - area.top + 60, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(
+        WS_EX_CLIENTEDGE, "EDIT", "", (EDIT_CONTROL_STYLE & WRAPPING_STYLE_MASK) & ~WS_BORDER, 0, 0,
+        area.right - area.left, area.bottom - area.top, parent, nullptr, nullptr, nullptr);
+    SendMessageA(edit, WM_SETFONT, SendMessageA(view->m_hWnd, WM_GETFONT, 0, 0), FALSE);
+    SendMessageA(edit, EM_LIMITTEXT, TEXT_LIMIT, 0);
+    SetViewTabStops(edit);
+    for (int round = 0; round < rounds; ++round)
+    {
+        SetWindowTextA(edit, before.c_str());
+        double start = NowMs();
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(after.c_str()));
+        samples.Add(NowMs() - start);
+    }
+    DestroyWindow(parent);
+    return samples;
+}
 
 // The least a search must do: one pass over the control's buffer.
 double PlainScan(CEditView* view)
@@ -170,12 +200,22 @@ InProcessFigures MeasureInProcess(CWinApp& app, const std::string& path,
     }
     figures.everyCandidate = EveryCandidateSearch(view);
 
-    double start = NowMs();
-    view->OnReplaceAllRequest(NEEDLE, REPLACEMENT, false);
-    figures.view.replaceAll.Add(NowMs() - start);
-    figures.view.replaced = Count(TextOf(view->m_hWnd), REPLACEMENT);
-    view->GetDocument()->SetModified(false);
-    view->GetDocument()->CloseDocument();
+    const std::string before = TextOf(view->m_hWnd);
+    std::string after;
+    for (int round = 0; round < rounds; ++round)
+    {
+        if (round > 0 && !(view = OpenView(app, path)))
+            return figures;
+        double start = NowMs();
+        view->OnReplaceAllRequest(NEEDLE, REPLACEMENT, false);
+        figures.view.replaceAll.Add(NowMs() - start);
+        after = TextOf(view->m_hWnd);
+        if (round + 1 == rounds)
+            figures.takeText = TakeReplacedText(view, before, after, rounds);
+        view->GetDocument()->SetModified(false);
+        view->GetDocument()->CloseDocument();
+    }
+    figures.view.replaced = Count(after, REPLACEMENT);
 
     CEditView* loopView = OpenView(app, loopPath);
     if (!loopView)
@@ -183,7 +223,7 @@ InProcessFigures MeasureInProcess(CWinApp& app, const std::string& path,
     loopView->SetSelection(0, 0);
     loopView->OnFindRequest(NEEDLE, true, false);
     FindReplaceState().strReplace = REPLACEMENT;
-    start = NowMs();
+    double start = NowMs();
     loopView->ReplaceAllByLoop();
     figures.loopPerMatch = (NowMs() - start) / LOOP_MATCHES;
     loopView->GetDocument()->SetModified(false);
@@ -329,6 +369,8 @@ void Report(const Figures& quillpad, const Figures& notepad, const InProcessFigu
                    notepad.replaceAll, 250.0);
     TableRow viewReplace("  the view alone, in process");
     viewReplace.quillpad = inside.view.replaceAll;
+    viewReplace.floorName = "a bare EDIT taking the replaced text in one replacement";
+    viewReplace.floor = inside.takeText;
     PrintTableRow(g_report, viewReplace);
 
     std::fprintf(g_report,

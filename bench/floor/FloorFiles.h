@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "text/TextConstants.h"
+
 // The file's bytes in a movable block, zero-terminated, for an edit control to take over.
 inline HLOCAL ReadIntoBlock(const std::string& path)
 {
@@ -22,6 +24,13 @@ inline HLOCAL ReadIntoBlock(const std::string& path)
     LocalUnlock(block);
     CloseHandle(file);
     return block;
+}
+
+// A tab stop every eight average characters, as the view sets them.
+inline void SetViewTabStops(HWND edit)
+{
+    int stops = DEFAULT_TAB_STOPS;
+    SendMessageA(edit, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stops));
 }
 
 // The edit control takes the block; its own empty one is freed.

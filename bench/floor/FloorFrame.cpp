@@ -84,6 +84,7 @@ LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
                                (EDIT_CONTROL_STYLE & WRAPPING_STYLE_MASK) & ~WS_BORDER, 0, 0, 0, 0,
                                window, reinterpret_cast<HMENU>(WID_CLIENT_PANE), nullptr, nullptr);
         SendMessageA(edit, EM_LIMITTEXT, TEXT_LIMIT, 0);
+        SetViewTabStops(edit);
         break;
     case WM_SIZE:
     {
@@ -175,6 +176,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     if (!frame)
         return 1;
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(RES_MAIN_FRAME));
+    // The bars and the client take their places before the document window comes,
+    // so that its control wraps the text once, at its final width.
+    LayOut(frame);
     OpenDocumentWindow();
     ShowWindow(frame, showCommand);
     UpdateWindow(frame);
