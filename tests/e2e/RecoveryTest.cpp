@@ -4,6 +4,7 @@
 #include "DdeClient.h"
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
+#include "text/TextConstants.h"
 
 #include <algorithm>
 #include <fstream>
@@ -221,11 +222,16 @@ TEST_F(RecoveryTest, AStartOffersOnlyTheKilledInstancesDocuments)
         << "the running instance's file stays; the recovered text is kept anew";
 }
 
-// Files as a process that ended while writing them would leave them.
-void leaveDamagedFiles()
+void makeRecoveryFolder()
 {
     CreateDirectoryA(recoveryFolder().substr(0, recoveryFolder().rfind('\\')).c_str(), nullptr);
     CreateDirectoryA(recoveryFolder().c_str(), nullptr);
+}
+
+// Files as a process that ended while writing them would leave them.
+void leaveDamagedFiles()
+{
+    makeRecoveryFolder();
     for (const char* name : {"1-1-1.qpr", "1-1-2.qpr.tmp"})
         std::ofstream(recoveryFolder() + "\\" + name, std::ios::binary)
             << "Quillpad recovery 1\r\n";
@@ -236,6 +242,28 @@ TEST_F(RecoveryTest, DamagedAndHalfWrittenFilesAreRemovedWithoutAQuestion)
     leaveDamagedFiles();
     app.start();
     expectNoQuestion();
+    EXPECT_TRUE(recoveryFiles().empty());
+}
+
+TEST_F(RecoveryTest, ATextOverTheLimitIsRefusedAsAFileWouldBe)
+{
+    makeRecoveryFolder();
+    const std::string text(TEXT_LIMIT + 1, 'x');
+    char length[16];
+    snprintf(length, sizeof length, "%010u", static_cast<unsigned>(text.size()));
+    std::ofstream(recoveryFolder() + "\\1-1-1.qpr", std::ios::binary)
+        << "Quillpad recovery 1\r\nProcess 1-1\r\nTime 2026-01-01 00:00:00 UTC\r\nPath \r\n"
+           "Title Text1\r\nFile 0 0000000000000000 0\r\nLength "
+        << length << "\r\n\r\n"
+        << text;
+
+    app.start();
+    answerQuestion("Quillpad did not end normally. Recover the unsaved document?", IDYES);
+    DialogInfo refused = app.waitForMessageBox();
+    EXPECT_EQ(refused.text, "The file is too large to open.");
+    app.pressButton(refused.hwnd, IDOK);
+    app.sync();
+    EXPECT_EQ(documents(app), (std::vector<std::pair<std::string, std::string>>{{"Text1", ""}}));
     EXPECT_TRUE(recoveryFiles().empty());
 }
 
