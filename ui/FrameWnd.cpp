@@ -108,7 +108,10 @@ bool CFrameWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, CreationC
     const char* className = FrameClassName(resourceId);
     HMENU menu = LoadMenuA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(resourceId));
     if (!menu)
+    {
+        PostNcDestroy();
         return false;
+    }
     if (!CreateEx(0, className, m_strAppTitle.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, menu, context))
     {

@@ -53,6 +53,7 @@ public:
 
     bool IsFrameWnd() const override { return true; }
 
+    // On false the frame object has deleted itself, whatever step failed.
     virtual bool BuildFrame(UINT resourceId, DWORD style, CWnd* parent, CreationContext* context);
     virtual void ShowAndActivate(int showCommand);
     virtual void InitialShow(CDocument* document, bool makeVisible);

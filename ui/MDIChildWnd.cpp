@@ -72,7 +72,10 @@ bool CMDIChildWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, Creati
 
     auto* frame = static_cast<CMDIFrameWnd*>(parent ? parent : CWinApp::Current()->m_pMainWnd);
     if (!frame || !frame->IsKindOf(&CMDIFrameWnd::classInfo))
+    {
+        PostNcDestroy();
         return false;
+    }
     frame->LayoutBars();
 
     CREATESTRUCTA cs = {};

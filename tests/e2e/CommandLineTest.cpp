@@ -19,14 +19,6 @@ constexpr const char* kUnregisteredMessage =
 class CommandLineTest : public QuillpadTest
 {
 protected:
-    std::vector<std::string> documentCaptions()
-    {
-        std::vector<std::string> captions;
-        for (HWND window : app.documentWindows())
-            captions.push_back(windowText(window));
-        return captions;
-    }
-
     ScratchFolder folder;
 };
 

@@ -15,11 +15,9 @@ class DocumentsTest : public QuillpadTest
 protected:
     HWND view(HWND documentWindow) { return GetDlgItem(documentWindow, WID_CLIENT_PANE); }
     HWND activeView() { return view(app.activeDocumentWindow()); }
-    std::vector<std::string> documentCaptions()
+    std::vector<std::string> sortedCaptions()
     {
-        std::vector<std::string> captions;
-        for (HWND window : app.documentWindows())
-            captions.push_back(windowText(window));
+        std::vector<std::string> captions = documentCaptions();
         std::sort(captions.begin(), captions.end());
         return captions;
     }
@@ -80,13 +78,13 @@ TEST_F(DocumentsTest, NewDocumentsAreNumberedAndNumbersAreNotReused)
     for (int i = 0; i < 3; ++i)
         app.pressKey('N', Ctrl);
     app.sync();
-    EXPECT_EQ(documentCaptions(), (std::vector<std::string>{"Text1", "Text2", "Text3", "Text4"}));
+    EXPECT_EQ(sortedCaptions(), (std::vector<std::string>{"Text1", "Text2", "Text3", "Text4"}));
 
     closeActiveWindow();
     app.sync();
     app.pressKey('N', Ctrl);
     app.sync();
-    EXPECT_EQ(documentCaptions(), (std::vector<std::string>{"Text1", "Text2", "Text3", "Text5"}));
+    EXPECT_EQ(sortedCaptions(), (std::vector<std::string>{"Text1", "Text2", "Text3", "Text5"}));
 }
 
 TEST_F(DocumentsTest, ClosingAModifiedDocumentAsksToSave)
@@ -165,7 +163,7 @@ TEST_F(DocumentsTest, TwoWindowsOnOneDocument)
     app.sync();
     app.command(CMD_WINDOW_NEW);
     app.sync();
-    EXPECT_EQ(documentCaptions(), (std::vector<std::string>{"Text1:1", "Text1:2"}));
+    EXPECT_EQ(sortedCaptions(), (std::vector<std::string>{"Text1:1", "Text1:2"}));
     for (HWND window : app.documentWindows())
         EXPECT_EQ(windowText(view(window)), "shared");
 
@@ -183,7 +181,7 @@ TEST_F(DocumentsTest, TwoWindowsOnOneDocument)
     PostMessageA(second, WM_CLOSE, 0, 0);
     app.sync();
     EXPECT_TRUE(app.dialogs().empty()) << "closing one of two windows asks nothing";
-    EXPECT_EQ(documentCaptions(), std::vector<std::string>{"Text1"});
+    EXPECT_EQ(sortedCaptions(), std::vector<std::string>{"Text1"});
 
     closeActiveWindow();
     app.pressButton(app.waitForMessageBox().hwnd, IDNO);

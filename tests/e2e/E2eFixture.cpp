@@ -37,6 +37,14 @@ void QuillpadTest::SetUp()
         DeleteFileA((recoveryFolder() + "\\" + name).c_str());
 }
 
+std::vector<std::string> QuillpadTest::documentCaptions()
+{
+    std::vector<std::string> captions;
+    for (HWND window : app.documentWindows())
+        captions.push_back(windowText(window));
+    return captions;
+}
+
 void QuillpadTest::closeAllDocuments()
 {
     for (size_t open = app.documentWindows().size(); open > 0; --open)

@@ -24,6 +24,9 @@ protected:
     // Closes document windows one by one until none is left.
     void closeAllDocuments();
 
+    // The captions of the document windows, in the order the program lists them.
+    std::vector<std::string> documentCaptions();
+
     // Whether the main window showed at some moment before the program ended
     // (a print start may show its progress box); false also when it runs on.
     bool showedTheMainWindowBeforeExit();

@@ -12,13 +12,6 @@ namespace e2e
 class TextFilesTest : public QuillpadTest
 {
 protected:
-    std::vector<std::string> documentCaptions()
-    {
-        std::vector<std::string> captions;
-        for (HWND window : app.documentWindows())
-            captions.push_back(windowText(window));
-        return captions;
-    }
     std::string viewText()
     {
         return windowText(GetDlgItem(app.activeDocumentWindow(), WID_CLIENT_PANE));

@@ -12,6 +12,7 @@
 #include "tests/gui/GuiSupport.h"
 #include "tests/support/TestApp.h"
 #include "ui/FrameWnd.h"
+#include "ui/MDIChildWnd.h"
 
 namespace
 {
@@ -307,4 +308,34 @@ TEST_F(AppTest, AboutBoxOpensCentredOverTheMainWindow)
     EXPECT_EQ("Quillpad Version 2.0", version);
     EXPECT_NEAR((main.left + main.right) / 2, (about.left + about.right) / 2, 1);
     EXPECT_NEAR((main.top + main.bottom) / 2, (about.top + about.bottom) / 2, 1);
+}
+
+namespace
+{
+// Tells when it is deleted.
+template <class Frame> class WatchedFrame : public Frame
+{
+public:
+    explicit WatchedFrame(bool& deleted) : m_deleted(deleted) {}
+    ~WatchedFrame() override { m_deleted = true; }
+
+private:
+    bool& m_deleted;
+};
+
+constexpr UINT NO_SUCH_RESOURCE = 0x7EEE;
+} // namespace
+
+TEST(FrameBuildTest, AFrameThatCannotBeBuiltDeletesItself)
+{
+    CTestApp::Get().m_pMainWnd = nullptr;
+    bool deleted = false;
+    auto* frame = new WatchedFrame<CFrameWnd>(deleted);
+    EXPECT_FALSE(frame->BuildFrame(NO_SUCH_RESOURCE, FRAME_DEFAULT_STYLE, nullptr, nullptr));
+    EXPECT_TRUE(deleted) << "a frame without its menu";
+
+    deleted = false;
+    auto* child = new WatchedFrame<CMDIChildWnd>(deleted);
+    EXPECT_FALSE(child->BuildFrame(RES_TEXT_TYPE, FRAME_DEFAULT_STYLE, nullptr, nullptr));
+    EXPECT_TRUE(deleted) << "a document window without a main frame to live in";
 }

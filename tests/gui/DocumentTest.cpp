@@ -7,6 +7,7 @@
 #include <dlgs.h>
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
+#include "tests/support/TextFiles.h"
 
 namespace
 {
@@ -33,6 +34,17 @@ protected:
         SendMessageA(edit, EM_SETSEL, end, end);
         for (const char* p = text; *p; ++p)
             SendMessageA(edit, WM_CHAR, static_cast<BYTE>(*p), 1);
+    }
+    // What saving document writes, read back from a temporary file of that name.
+    std::string StoredBytes(CDocument* document, const char* name)
+    {
+        char path[MAX_PATH];
+        GetTempPathA(MAX_PATH, path);
+        lstrcatA(path, name);
+        EXPECT_TRUE(document->OnStoreDocument(path));
+        std::string bytes = ReadFileBytes(path);
+        DeleteFileA(path);
+        return bytes;
     }
 };
 } // namespace
@@ -133,17 +145,7 @@ TEST_F(DocumentTest, SavingWritesWhatWasTypedInAnyWindow)
     ASSERT_EQ(2u, document->m_listViews.size());
     Type(ViewWindow(document, 1), " second");
 
-    char path[MAX_PATH];
-    GetTempPathA(MAX_PATH, path);
-    lstrcatA(path, "qp-two-windows.txt");
-    ASSERT_TRUE(document->OnStoreDocument(path));
-    HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    char bytes[64] = {};
-    DWORD read = 0;
-    ReadFile(file, bytes, sizeof(bytes) - 1, &read, nullptr);
-    CloseHandle(file);
-    DeleteFileA(path);
-    EXPECT_EQ(std::string("first second"), std::string(bytes, read));
+    EXPECT_EQ("first second", StoredBytes(document, "qp-two-windows.txt"));
 }
 
 // Replace opened from the second window, typing in the first, Replace All
@@ -173,17 +175,8 @@ TEST_F(DocumentTest, EditsInOneWindowSurviveAReplaceAllFromAnother)
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog->m_hWnd, psh2)));
         DestroyWindow(dialog->m_hWnd);
 
-        char path[MAX_PATH];
-        GetTempPathA(MAX_PATH, path);
-        lstrcatA(path, "qp-replace-two-windows.txt");
-        ASSERT_TRUE(document->OnStoreDocument(path));
-        HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        char bytes[64] = {};
-        DWORD read = 0;
-        ReadFile(file, bytes, sizeof(bytes) - 1, &read, nullptr);
-        CloseHandle(file);
-        DeleteFileA(path);
-        EXPECT_EQ("dog typed", std::string(bytes, read)) << "95 family: " << family95;
+        EXPECT_EQ("dog typed", StoredBytes(document, "qp-replace-two-windows.txt"))
+            << "95 family: " << family95;
         EXPECT_EQ("dog typed", WindowText(first)) << "95 family: " << family95;
         document->SetModified(false);
         document->CloseDocument();
