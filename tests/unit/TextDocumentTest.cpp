@@ -156,3 +156,21 @@ TEST_F(TextDocumentTest, FailedSaveKeepsTheModifiedFlagAndTheFile)
     EXPECT_EQ("on disk", ReadFileBytes(path));
 }
 } // namespace
+
+TEST_F(TextDocumentTest, AReadInsideAnotherSharesItAndTheNextReadSeesNewText)
+{
+    auto* view = static_cast<CEditView*>(document.FirstView());
+    SetText(document, "first");
+    {
+        TextAccess outer(view);
+        EXPECT_EQ(5u, view->TextLength());
+        {
+            TextAccess inner(view);
+            EXPECT_EQ(outer.Text(), inner.Text());
+        }
+        EXPECT_STREQ("first", outer.Text()) << "the inner read ended the outer one";
+    }
+    SetText(document, "second text");
+    EXPECT_EQ(11u, view->TextLength());
+    EXPECT_EQ("second text", Text(document));
+}
