@@ -588,16 +588,31 @@ HWND QuillpadDriver::child(UINT id)
     return found;
 }
 
+std::vector<HWND> documentWindowsIn(HWND client)
+{
+    struct Walk
+    {
+        HWND client;
+        std::vector<HWND> found;
+    } walk{client, {}};
+    EnumChildWindows(
+        client,
+        [](HWND window, LPARAM context) -> BOOL
+        {
+            Walk& walk = *reinterpret_cast<Walk*>(context);
+            // Icon titles of minimized windows are owned.
+            if (GetAncestor(window, GA_PARENT) == walk.client && !GetWindow(window, GW_OWNER))
+                walk.found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    return walk.found;
+}
+
 std::vector<HWND> QuillpadDriver::documentWindows()
 {
-    std::vector<HWND> windows;
     HWND client = mdiClient();
-    if (!client)
-        return windows;
-    for (HWND w = GetWindow(client, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (GetWindow(w, GW_OWNER) == nullptr) // icon titles of minimized windows are owned
-            windows.push_back(w);
-    return windows;
+    return client ? documentWindowsIn(client) : std::vector<HWND>{};
 }
 
 HWND QuillpadDriver::activeDocumentWindow()

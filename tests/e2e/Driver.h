@@ -123,6 +123,10 @@ struct FileDialogInfo
 // Text of any window; works across processes, also for EDIT controls.
 std::string windowText(HWND window);
 std::string className(HWND window);
+// The document windows in an MDI client, top first, from one snapshot of its
+// children: a walk with GetWindow can meet a window twice while another window
+// is being activated.
+std::vector<HWND> documentWindowsIn(HWND client);
 // "C:\\x" stays; "/unix/path" becomes "Z:\\unix\\path".
 std::string toWindowsPath(const std::string& path);
 // QUILLPAD_EXE from the environment, else the path the build compiled in.

@@ -158,8 +158,7 @@ int frames()
         std::string line = std::to_string(pid) + ":";
         HWND client = GetDlgItem(frame, WID_CLIENT_PANE);
         const char* separator = " ";
-        for (HWND doc = client ? GetWindow(client, GW_CHILD) : nullptr; doc;
-             doc = GetWindow(doc, GW_HWNDNEXT))
+        for (HWND doc : client ? e2e::documentWindowsIn(client) : std::vector<HWND>{})
         {
             line += separator + e2e::windowText(doc);
             separator = "; ";
