@@ -43,7 +43,7 @@ public:
     DWORD m_dwPromptContext = 0;
     int m_nWaitCursorCount = 0;
     HCURSOR m_hcurWaitCursorRestore = nullptr;
-    CCommandLineInfo* m_pShellRequest = nullptr; // the request in effect, not owned
+    CCommandLineInfo* m_pShellRequest = nullptr;            // the request in effect, not owned
     std::unique_ptr<CCommandLineInfo> m_pUnregisterRequest; // kept after an unregister start
     int m_nPendingShow = 0;
     ATOM m_atomAppName = 0;

@@ -32,17 +32,9 @@ std::string defaultPrinter()
     return getDefault && getDefault(name, &size) ? name : "";
 }
 
-class PrintSetupCommandTest : public QuillpadTest
+class PrintSetupCommandTest : public PrintingFixture<QuillpadTest>
 {
 protected:
-    void SetUp() override
-    {
-        if (!PrinterInstalled())
-            GTEST_SKIP() << "no printer installed: ./test sets up the cups-pdf printer \"PDF\" "
-                            "when it runs as root (or with sudo) and cups can be installed";
-        QuillpadTest::SetUp();
-    }
-
     bool printSetupEnabled()
     {
         const MenuItem* item = findMenuItemById(app.menuBar(), CMD_FILE_PRINT_SETUP);
