@@ -10,8 +10,10 @@ QP_PRINTER=PDF
 QP_PRINTER_PACKAGES=(cups printer-driver-cups-pdf)
 QP_PRINTER_PPD=lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd
 QP_CUPS_DIR=$QP_BUILD/cups
-# Where the tests find the PDFs of their jobs.
+# Where the tests find the PDFs of their jobs, and the file whose lock is the
+# turn of the test processes that print.
 export QUILLPAD_PDF_FOLDER=$QP_CUPS_DIR/pdf
+export QUILLPAD_PRINTER_TURN=$QP_CUPS_DIR/turn.lock
 
 qp_printer_admin() { "${QP_PRINTER_ROOT[@]}" env CUPS_SERVER="$CUPS_SERVER" lpadmin "$@"; }
 
