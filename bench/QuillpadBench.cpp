@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "bench/floor/FloorFiles.h"
 #include "doc/DocManager.h"
@@ -79,13 +80,6 @@ void RunToIdle(CWinApp& app)
 }
 
 // ---- sample texts ----
-
-std::string TempPath(const std::string& name)
-{
-    char folder[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + name;
-}
 
 std::string LinesText()
 {
@@ -557,15 +551,9 @@ bool FasterThanNotepad(const TableRow& row)
 bool Session_Open(Session& session)
 {
     auto* frame = new CMainFrame;
-    if (!frame->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr))
+    if (!ShowFrameForText(session.app, frame))
         return false;
-    ShowWindow(frame->m_hWnd, SW_SHOW);
-    UpdateWindow(frame->m_hWnd);
     session.frame = frame;
-    session.app.m_pMainWnd = frame;
-    session.app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
-                                                  &CChildFrame::classInfo,
-                                                  &CQuillpadView::classInfo));
     // The view's font and size, so that the floor's control lays out the same text alike.
     CDocument* probe = session.app.OpenDocumentByPath(TempPath("quillpad-bench.txt").c_str());
     if (CEditView* view = ViewOf(probe))
@@ -590,8 +578,7 @@ int main(int argc, char** argv)
     if (argc > 3)
         g_rows = argv[3];
     CWinApp& app = *CWinApp::Current();
-    app.PlatformInit(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL);
-    app.PrepareApplication();
+    PrepareBenchApplication(app);
     RegisterFloorChild();
 
     const std::string lines = LinesText();

@@ -19,6 +19,7 @@
 
 #include "Driver.h"
 #include "app/WinApp.h"
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "bench/floor/FloorFiles.h"
 #include "doc/Document.h"
@@ -391,12 +392,6 @@ void Report(const Figures& quillpad, const Figures& notepad, const InProcessFigu
                  inside.loopPerMatch * MATCHES / 1000.0);
 }
 
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + name;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -405,15 +400,10 @@ int main(int argc, char** argv)
         return 1;
     int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
     CWinApp& app = *CWinApp::Current();
-    app.PlatformInit(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL);
-    app.PrepareApplication();
+    PrepareBenchApplication(app);
     auto* frame = new CMDIFrameWnd;
-    if (!frame->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr))
+    if (!ShowFrameForText(app, frame))
         return 1;
-    ShowWindow(frame->m_hWnd, SW_SHOW);
-    app.m_pMainWnd = frame;
-    app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
-                                          &CChildFrame::classInfo, &CQuillpadView::classInfo));
 
     const std::string path = TempPath("quillpad-find-bench.txt");
     const std::string loopPath = TempPath("quillpad-find-bench-loop.txt");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/WinApp.h"
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "bench/floor/FloorFiles.h"
 #include "doc/DocManager.h"
@@ -31,13 +32,6 @@ constexpr int ROUNDS = 9;
 constexpr int CHEAP_CALLS = 1000000;
 
 CBenchApp theBenchApp;
-
-std::string TempPath(const char* name)
-{
-    char temp[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + name;
-}
 
 // Lines of text up to the largest size a document may have.
 std::string SampleText()
@@ -62,15 +56,10 @@ template <typename Step> double NanosecondsPerCall(Step step)
 int main()
 {
     CWinApp& app = *CWinApp::Current();
-    app.PlatformInit(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL);
-    app.PrepareApplication();
+    PrepareBenchApplication(app);
     auto* frame = new CMDIFrameWnd;
-    if (!frame->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr))
+    if (!ShowFrameForText(app, frame))
         return 1;
-    ShowWindow(frame->m_hWnd, SW_SHOW);
-    app.m_pMainWnd = frame;
-    app.AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
-                                          &CChildFrame::classInfo, &CQuillpadView::classInfo));
 
     const std::string path = TempPath("quillpad-recovery-bench.txt");
     const std::string folder = TempPath("quillpad-recovery-bench");

@@ -14,9 +14,10 @@
 class PrinterTurn
 {
 public:
-    PrinterTurn() : m_file(CreateFileA(LockPath().c_str(), GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr))
+    PrinterTurn()
+        : m_file(CreateFileA(LockPath().c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr))
     {
         if (m_file != INVALID_HANDLE_VALUE)
             m_held = LockFileEx(m_file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &m_region);
