@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -19,41 +18,9 @@ constexpr int SHOW_FULL_PATHS = -1;
 constexpr int MENU_NUMBER_BASE = 10;
 constexpr int ENTRY_NAME_BUFFER = 64;
 constexpr int MENU_TEXT_BUFFER = 256;
-constexpr size_t DRIVE_PREFIX_LENGTH = 2;   // "C:"
-constexpr size_t ROOT_DIRECTORY_LENGTH = 3; // "C:\"
-constexpr const char* ELLIPSIS = "\\...";
-
 bool IsLeadByte(char c)
 {
     return _ismbblead(static_cast<unsigned char>(c)) != 0;
-}
-
-// Offset of the file-name part: just after the last '\', '/' or ':'.
-size_t FileNameOffset(const std::string& path)
-{
-    size_t offset = 0;
-    for (size_t i = 0; i < path.size(); ++i)
-    {
-        char c = path[i];
-        if (c == '\\' || c == '/' || c == ':')
-            offset = i + 1;
-        else if (IsLeadByte(c))
-            ++i;
-    }
-    return offset;
-}
-
-// First '\' at or after from, never the second byte of a double-byte character.
-size_t FindBackslash(const std::string& path, size_t from)
-{
-    for (size_t i = 0; i < path.size(); ++i)
-    {
-        if (path[i] == '\\' && i >= from)
-            return i;
-        if (IsLeadByte(path[i]))
-            ++i;
-    }
-    return std::string::npos;
 }
 
 // "&" would make the next character a mnemonic; the number is the mnemonic.
@@ -209,43 +176,7 @@ bool CRecentFileList::MakeDisplayName(int index, const char* currentDir, int cur
 
 void CRecentFileList::ShortenPath(std::string& path, int maxLength, bool atLeastName)
 {
-    const int length = static_cast<int>(path.size());
-    if (length <= maxLength)
-        return;
-    const size_t nameOffset = FileNameOffset(path);
-    const std::string name = path.substr(nameOffset);
-    const int nameLength = static_cast<int>(name.size());
-    if (maxLength < nameLength)
-    {
-        path = atLeastName ? name : std::string();
-        return;
-    }
-    // The fixed prefix: drive, or server, then the first directory or share.
-    size_t cut = DRIVE_PREFIX_LENGTH;
-    if (path.compare(0, 2, "\\\\") == 0)
-        cut = FindBackslash(path, cut);
-    if (cut != std::string::npos && nameOffset > ROOT_DIRECTORY_LENGTH)
-        cut = FindBackslash(path, cut + 1);
-    const int prefixLength = cut == std::string::npos ? length : static_cast<int>(cut);
-    const int ellipsisLength = static_cast<int>(strlen(ELLIPSIS));
-    if (maxLength < prefixLength + ellipsisLength + 1 + nameLength)
-    {
-        path = name;
-        return;
-    }
-    std::string rest = path.substr(cut);
-    while (prefixLength + ellipsisLength + static_cast<int>(rest.size()) > maxLength)
-    {
-        size_t next = FindBackslash(rest, 1);
-        if (next == std::string::npos)
-        {
-            // A hand-edited entry whose last separators are not '\'.
-            path = name;
-            return;
-        }
-        rest.erase(0, next);
-    }
-    path = path.substr(0, cut) + ELLIPSIS + rest;
+    ::ShortenPath(path, maxLength, atLeastName);
 }
 
 std::string CRecentFileList::EntryName(int index) const

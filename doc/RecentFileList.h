@@ -28,8 +28,7 @@ public:
     // Text shown for entry index; false for an empty entry.
     bool MakeDisplayName(int index, const char* currentDir, int currentDirLength, bool atLeastName,
                          std::string& text) const;
-    // Shortens path in place to at most maxLength characters by leaving out
-    // directories; atLeastName keeps the file name even when it is longer.
+    // The path rule of the same name (file/PathRules.h), for the list's entries.
     static void ShortenPath(std::string& path, int maxLength, bool atLeastName);
 
     int m_nCapacity;

@@ -1,7 +1,7 @@
 #include "file/FileException.h"
 
 #include "app/MessageFormat.h"
-#include "doc/RecentFileList.h"
+#include "file/PathRules.h"
 #include "res/Resource.h"
 
 #include <cstring>
@@ -160,7 +160,7 @@ std::string FormatPathMessage(UINT id, const std::string& path, size_t maxLength
     size_t room =
         text.size() - maxLength < path.size() ? path.size() - (text.size() - maxLength) : 0;
     std::string shortened = path;
-    CRecentFileList::ShortenPath(shortened, static_cast<int>(room), true);
+    ShortenPath(shortened, static_cast<int>(room), true);
     // A single name longer than the room keeps its start.
     constexpr const char* CUT_MARK = "...";
     if (shortened.size() > room)

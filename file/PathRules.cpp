@@ -7,6 +7,8 @@
 #include <shlobj.h>
 #include <shellapi.h>
 
+#include <mbctype.h>
+
 #include <cstring>
 #include <vector>
 
@@ -47,6 +49,29 @@ public:
 private:
     bool m_ok;
 };
+
+constexpr size_t DRIVE_PREFIX_LENGTH = 2;   // "C:"
+constexpr size_t ROOT_DIRECTORY_LENGTH = 3; // "C:\"
+constexpr const char* ELLIPSIS = "\\...";
+
+bool IsLeadByte(char c)
+{
+    return _ismbblead(static_cast<unsigned char>(c)) != 0;
+}
+
+// First '\' at or after from, never the second byte of a double-byte character.
+size_t FindBackslash(const std::string& path, size_t from)
+{
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        if (path[i] == '\\' && i >= from)
+            return i;
+        if (IsLeadByte(path[i]))
+            ++i;
+    }
+    return std::string::npos;
+}
+
 } // namespace
 
 std::string CutPath(const char* path)
@@ -234,4 +259,60 @@ std::string DisplayTitle(const char* path, int bufferSize)
     if (text.size() >= static_cast<size_t>(bufferSize))
         text.resize(static_cast<size_t>(bufferSize) - 1);
     return text;
+}
+
+// Offset of the file-name part: just after the last '\', '/' or ':'.
+size_t FileNameOffset(const std::string& path)
+{
+    size_t offset = 0;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        char c = path[i];
+        if (c == '\\' || c == '/' || c == ':')
+            offset = i + 1;
+        else if (IsLeadByte(c))
+            ++i;
+    }
+    return offset;
+}
+
+void ShortenPath(std::string& path, int maxLength, bool atLeastName)
+{
+    const int length = static_cast<int>(path.size());
+    if (length <= maxLength)
+        return;
+    const size_t nameOffset = FileNameOffset(path);
+    const std::string name = path.substr(nameOffset);
+    const int nameLength = static_cast<int>(name.size());
+    if (maxLength < nameLength)
+    {
+        path = atLeastName ? name : std::string();
+        return;
+    }
+    // The fixed prefix: drive, or server, then the first directory or share.
+    size_t cut = DRIVE_PREFIX_LENGTH;
+    if (path.compare(0, 2, "\\\\") == 0)
+        cut = FindBackslash(path, cut);
+    if (cut != std::string::npos && nameOffset > ROOT_DIRECTORY_LENGTH)
+        cut = FindBackslash(path, cut + 1);
+    const int prefixLength = cut == std::string::npos ? length : static_cast<int>(cut);
+    const int ellipsisLength = static_cast<int>(strlen(ELLIPSIS));
+    if (maxLength < prefixLength + ellipsisLength + 1 + nameLength)
+    {
+        path = name;
+        return;
+    }
+    std::string rest = path.substr(cut);
+    while (prefixLength + ellipsisLength + static_cast<int>(rest.size()) > maxLength)
+    {
+        size_t next = FindBackslash(rest, 1);
+        if (next == std::string::npos)
+        {
+            // A hand-edited entry whose last separators are not '\'.
+            path = name;
+            return;
+        }
+        rest.erase(0, next);
+    }
+    path = path.substr(0, cut) + ELLIPSIS + rest;
 }

@@ -33,3 +33,10 @@ bool ResolveShortcut(HWND owner, const char* path, std::string& target);
 
 // The file name as the shell shows it.
 std::string DisplayTitle(const char* path, int bufferSize);
+
+// Offset of the file-name part of path: just after the last '\', '/' or ':'.
+size_t FileNameOffset(const std::string& path);
+
+// Shortens path in place to at most maxLength characters by leaving out
+// directories; atLeastName keeps the file name even when it is longer.
+void ShortenPath(std::string& path, int maxLength, bool atLeastName);
