@@ -423,20 +423,9 @@ void AcknowledgeExecute(HWND server, HWND client, LPARAM lParam, UINT_PTR block)
 }
 
 // Gives the drop back to the shell whatever happens while its files open.
-class DropScope
+struct DropFinisher
 {
-public:
-    explicit DropScope(HDROP drop) : m_drop(drop) {}
-    ~DropScope()
-    {
-        if (m_drop)
-            DragFinish(m_drop);
-    }
-    DropScope(const DropScope&) = delete;
-    DropScope& operator=(const DropScope&) = delete;
-
-private:
-    HDROP m_drop;
+    void operator()(HDROP drop) const { DragFinish(drop); }
 };
 } // namespace
 
@@ -533,7 +522,7 @@ LRESULT HandleDdeTerminate(CFrameWnd* frame, WPARAM wParam, LPARAM lParam)
 LRESULT HandleDroppedFiles(CFrameWnd* frame, WPARAM wParam, LPARAM)
 {
     auto drop = reinterpret_cast<HDROP>(wParam);
-    DropScope scope(drop);
+    const OwnedHandle<HDROP, DropFinisher> finishing(drop);
     SetActiveWindow(frame->m_hWnd);
     CWinApp* app = CWinApp::Current();
     UINT count = drop ? DragQueryFileA(drop, DROP_COUNT_QUERY, nullptr, 0) : 0;
