@@ -91,6 +91,15 @@ bool CWinThread::InitInstance()
     return true;
 }
 
+// Asks the queue without looking at its messages: a peek that leaves a posted
+// DDE message the platform cannot unpack in place meets it again and again
+// under Wine, and the loop would never see another posted message.
+bool CWinThread::MessageWaiting()
+{
+    constexpr UINT WAITING = QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY;
+    return HIWORD(GetQueueStatus(WAITING)) != 0;
+}
+
 int CWinThread::Run()
 {
     // Nothing would ever end a loop without a window that the user controls.
@@ -98,10 +107,9 @@ int CWinThread::Run()
         PostQuitMessage(0);
     bool idle = true;
     LONG idleCount = 0;
-    MSG peek;
     for (;;)
     {
-        while (idle && !PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE))
+        while (idle && !MessageWaiting())
             if (!DoIdleWork(idleCount++))
                 idle = false;
         do
@@ -113,7 +121,7 @@ int CWinThread::Run()
                 idle = true;
                 idleCount = 0;
             }
-        } while (PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE));
+        } while (MessageWaiting());
     }
 }
 

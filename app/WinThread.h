@@ -49,6 +49,7 @@ public:
     bool m_bLockTemporaryObjects = false;
 
 private:
+    static bool MessageWaiting();
     void IdleUpdateWindows();
     bool PreTranslateThreadMessage(MSG* msg);
     CFrameWnd* m_pFirstFrame = nullptr;
