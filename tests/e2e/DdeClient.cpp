@@ -89,18 +89,20 @@ std::optional<UINT_PTR> DdeClient::executeBytes(const std::string& bytes, DWORD 
         memcpy(GlobalLock(block), bytes.data(), bytes.size());
         GlobalUnlock(block);
     }
-    std::optional<UINT_PTR> status = executeParameter(
-        PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<UINT_PTR>(block)), timeout);
+    if (!postExecute(PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<UINT_PTR>(block))))
+    {
+        GlobalFree(block);
+        throw DriverError("cannot post WM_DDE_EXECUTE");
+    }
+    std::optional<UINT_PTR> status = waitForAck(timeout);
     GlobalFree(block);
     return status;
 }
 
-std::optional<UINT_PTR> DdeClient::executeParameter(LPARAM parameter, DWORD timeout)
+bool DdeClient::postExecute(LPARAM parameter)
 {
     m_ackStatus.reset();
-    if (!PostMessageA(m_server, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(m_window), parameter))
-        throw DriverError("cannot post WM_DDE_EXECUTE");
-    return waitForAck(timeout);
+    return PostMessageA(m_server, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(m_window), parameter);
 }
 
 std::optional<UINT_PTR> DdeClient::waitForAck(DWORD timeout)

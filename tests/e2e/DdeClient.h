@@ -32,14 +32,15 @@ public:
     // Sends the bytes as they are (no terminating zero added) in a block of
     // exactly that size; the acknowledgement's status, none after the timeout.
     std::optional<UINT_PTR> executeBytes(const std::string& bytes, DWORD timeout);
-    // Posts an execute whose parameter is whatever the caller says; the
-    // acknowledgement's status, none after the timeout.
-    std::optional<UINT_PTR> executeParameter(LPARAM parameter, DWORD timeout);
+    // Posts an execute whose parameter is whatever the caller says; false when
+    // the platform refuses to post it.
+    bool postExecute(LPARAM parameter);
+    // The status of the acknowledgement of the last execute; none after the timeout.
+    std::optional<UINT_PTR> waitForAck(DWORD timeout);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool receive(UINT message, WPARAM wParam, LPARAM lParam);
-    std::optional<UINT_PTR> waitForAck(DWORD timeout);
 
     HWND m_window = nullptr;
     HWND m_server = nullptr;

@@ -435,6 +435,16 @@ void QuillpadDriver::launch(const std::vector<std::string>& args, const std::str
     WaitForInputIdle(m_process->handle(), kDefaultTimeout);
 }
 
+void QuillpadDriver::spawn(const std::vector<std::string>& args, const std::string& workDir)
+{
+    launchProcess(args, workDir);
+}
+
+bool QuillpadDriver::idle()
+{
+    return WaitForInputIdle(process().handle(), 0) == 0;
+}
+
 void QuillpadDriver::start(const std::vector<std::string>& args, const std::string& workDir)
 {
     launch(args, workDir);

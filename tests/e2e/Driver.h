@@ -144,6 +144,10 @@ public:
     void start(const std::vector<std::string>& args = {}, const std::string& workDir = "");
     // Starts it without waiting for a main window (print-and-quit, /dde).
     void launch(const std::vector<std::string>& args = {}, const std::string& workDir = "");
+    // Starts it and returns at once, before it is idle: several can start together.
+    void spawn(const std::vector<std::string>& args, const std::string& workDir = "");
+    // Whether it waits for input now; does not wait itself.
+    bool idle();
     bool running() const;
     DWORD processId() const;
     DWORD threadId() const;
