@@ -350,7 +350,9 @@ TEST_F(FuzzTest, MalformedDdeCommandsNeitherCrashNorFreezeTheRunningProgram)
             tally.hang(input);
         else
         {
-            if (block && !ack)
+            // A block of no bytes has no memory for the platform to carry over to
+            // the program, so it may drop the message like a parameter that is no block.
+            if (block && !input.empty() && !ack)
                 ADD_FAILURE() << "not acknowledged (seed " << seed << "): " << shown(input);
             continue;
         }
