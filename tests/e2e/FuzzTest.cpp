@@ -36,7 +36,6 @@ constexpr DWORD kPoll = 10;
 constexpr size_t kShownInput = 160;
 constexpr int kDialogRounds = 10;
 
-constexpr const char* kSettingsKey = "Software\\Local Applications\\Quillpad";
 constexpr const char* kTxtKey = ".txt";
 
 unsigned fuzzSeed()
@@ -492,13 +491,13 @@ TEST_F(FuzzTest, SettingsOfEveryWrongTypeAndSizeNeitherCrashNorHang)
     Tally tally{"settings", seed};
     Generator generate(seed, folder.path());
     SavedTxtOwner savedOwner;
-    const std::string recent = std::string(kSettingsKey) + "\\Recent File List";
+    const std::string recent = std::string(kQuillpadKey) + "\\Recent File List";
     const std::vector<ReadValue> values = {
         {HKEY_CURRENT_USER, recent, "File1"},
         {HKEY_CURRENT_USER, recent, "File2"},
         {HKEY_CURRENT_USER, recent, "File3"},
         {HKEY_CURRENT_USER, recent, "File4"},
-        {HKEY_CURRENT_USER, std::string(kSettingsKey) + "\\Settings", "PreviewPages"},
+        {HKEY_CURRENT_USER, std::string(kQuillpadKey) + "\\Settings", "PreviewPages"},
         {HKEY_CLASSES_ROOT, kTxtKey, nullptr},
     };
     const DWORD types[] = {
