@@ -166,6 +166,8 @@ bool CDocument::OnOpenDocument(const char* path)
     }
     ClearContents();
     SetModified(true);
+    // Nobody writes the file while it is open for reading, so its stamp is the text's.
+    FileStamp stamp = FileStamp::OfOpenFile(file->m_hFileHandle);
     try
     {
         CArchive archive(file, AM_LOAD | AM_NO_FLUSH_ON_DESTROY, ARCHIVE_DEFAULT_BUFFER);
@@ -187,7 +189,7 @@ bool CDocument::OnOpenDocument(const char* path)
         return false;
     }
     SetModified(false);
-    m_fileOnDisk = FileStamp::Of(path);
+    m_fileOnDisk = stamp;
     return true;
 }
 

@@ -74,12 +74,19 @@ FILETIME FileTimeOf(time_t calendarTime)
 
 FileStamp FileStamp::Of(const char* path)
 {
-    FileStamp stamp;
     HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return stamp;
+        return FileStamp();
+    FileStamp stamp = OfOpenFile(file);
+    CloseHandle(file);
+    return stamp;
+}
+
+FileStamp FileStamp::OfOpenFile(HANDLE file)
+{
+    FileStamp stamp;
     BY_HANDLE_FILE_INFORMATION info = {};
     if (GetFileInformationByHandle(file, &info))
     {
@@ -87,7 +94,6 @@ FileStamp FileStamp::Of(const char* path)
         stamp.writeTime = info.ftLastWriteTime;
         stamp.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     }
-    CloseHandle(file);
     return stamp;
 }
 

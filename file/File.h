@@ -53,6 +53,7 @@ struct FileStamp
 
     // The file a path names, through any symbolic link.
     static FileStamp Of(const char* path);
+    static FileStamp OfOpenFile(HANDLE file);
     bool operator==(const FileStamp& other) const;
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };

@@ -596,6 +596,11 @@ void CFrameWnd::ComposeTitle(const char* documentName)
     }
     if (title.size() >= CAPTION_BUFFER)
         title.resize(CAPTION_BUFFER - 1);
+    ShowTitle(title);
+}
+
+void CFrameWnd::ShowTitle(const std::string& title)
+{
     SetTextIfChanged(title.c_str());
 }
 

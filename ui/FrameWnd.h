@@ -64,6 +64,8 @@ public:
 
     virtual void RefreshTitle(bool addDocument);
     void ComposeTitle(const char* documentName);
+    // Gives the window the title ComposeTitle made, unless it already has it.
+    virtual void ShowTitle(const std::string& title);
     virtual void RefreshMenu(HMENU menu);
     void ScheduleMenuRefresh(HMENU menu);
 

@@ -331,9 +331,24 @@ void CMDIChildWnd::RefreshTitle(bool addDocument)
     }
     if (caption.size() >= CAPTION_BUFFER)
         caption.resize(CAPTION_BUFFER - 1);
-    if (GetText() == caption)
-        return;
-    SetWindowTextA(m_hWnd, caption.c_str());
+    if (GetText() != caption)
+        ShowCaption(caption);
+}
+
+// A new caption of the maximized window makes the platform repaint the whole main
+// frame twice; the frame's own title given again shows the same
+// "<title> - [<caption>]" with one repaint.
+void CMDIChildWnd::ShowCaption(const std::string& caption)
+{
+    CMDIFrameWnd* frame = MainFrame();
+    bool maximized = false;
+    if (frame && frame->ActiveChild(&maximized) == this && maximized && frame->HasOwnTitle())
+    {
+        DefWindowProcA(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
+        frame->ShowOwnTitleAgain();
+    }
+    else
+        SetWindowTextA(m_hWnd, caption.c_str());
     // The MDI client lists the windows by caption; Wine does not refresh that list itself.
     SendMessageA(GetParent(m_hWnd), WM_MDIREFRESHMENU, 0, 0);
 }

@@ -40,6 +40,7 @@ protected:
 
 private:
     void HandleActivation(bool activate, HWND activated, HWND deactivated);
+    void ShowCaption(const std::string& caption);
     // Whether the MDI client shows its sunken edge, given the active window.
     bool UpdateClientEdge();
 };

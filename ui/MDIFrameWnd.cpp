@@ -168,6 +168,23 @@ void CMDIFrameWnd::RefreshTitle(bool addDocument)
     ComposeTitle(document ? document->m_strTitle.c_str() : nullptr);
 }
 
+// Beside a maximized document window the platform shows "<title> - [<window>]", so
+// the caption cannot tell whether the frame's own title changed; each new title
+// repaints the whole frame.
+void CMDIFrameWnd::ShowTitle(const std::string& title)
+{
+    bool maximized = false;
+    ActiveChild(&maximized);
+    if (maximized ? title != m_strOwnTitle : GetText() != title)
+        SetWindowTextA(m_hWnd, title.c_str());
+    m_strOwnTitle = title;
+}
+
+void CMDIFrameWnd::ShowOwnTitleAgain()
+{
+    SetWindowTextA(m_hWnd, m_strOwnTitle.c_str());
+}
+
 void CMDIFrameWnd::SetMdiMenu(HMENU menuBar, HMENU windowPopup)
 {
     SendMessageA(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(menuBar),

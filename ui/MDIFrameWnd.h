@@ -16,6 +16,10 @@ public:
     CFrameWnd* ActiveChild(bool* maximized = nullptr) override;
     CMDIChildWnd* ActiveDocumentWindow(bool* maximized = nullptr);
     void RefreshTitle(bool addDocument) override;
+    void ShowTitle(const std::string& title) override;
+    bool HasOwnTitle() const { return !m_strOwnTitle.empty(); }
+    // Makes the platform compose the caption again from the maximized window's.
+    void ShowOwnTitleAgain();
     void RefreshMenu(HMENU menu) override;
     HMENU FindWindowMenu(HMENU menuBar) const;
     // Shows menuBar with its window popup through the MDI client.
@@ -39,4 +43,7 @@ protected:
     void OnCmdWindowNew();
     bool OnCmdWindowArrange(UINT id);
     void OnUpdateWindowCommand(CCmdUI* ui);
+
+private:
+    std::string m_strOwnTitle; // what the frame last titled itself
 };

@@ -104,6 +104,32 @@ ULONGLONG FileIdentity(const std::string& path)
     return (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
+// Beside a maximized window the main caption names that window; its own caption
+// and the Window menu follow each new name.
+TEST_F(TextFilesTest, TheMainCaptionNamesTheMaximizedWindowThroughEveryRename)
+{
+    const std::string path = scratch.Create("first.txt", "text");
+    app.start({path});
+    EXPECT_EQ(app.caption(), "Quillpad - [first.txt]");
+
+    app.command(CMD_WINDOW_NEW);
+    app.sync();
+    ASSERT_TRUE(IsZoomed(app.activeDocumentWindow()));
+    EXPECT_EQ(app.caption(), "Quillpad - [first.txt:2]");
+
+    saveAsThroughDialog(scratch.Path("second.txt"));
+    app.sync();
+    EXPECT_EQ(app.caption(), "Quillpad - [second.txt:2]");
+    std::vector<std::string> captions = documentCaptions();
+    std::sort(captions.begin(), captions.end());
+    EXPECT_EQ(captions, (std::vector<std::string>{"second.txt:1", "second.txt:2"}));
+    EXPECT_NE(findMenuItem(app.menuBar(), "Window/2 second.txt:2"), nullptr);
+
+    app.command(CMD_WINDOW_TILE_HORZ);
+    app.sync();
+    EXPECT_EQ(app.caption(), "Quillpad - second.txt");
+}
+
 class TextSampleSaveTest : public TextFilesTest, public ::testing::WithParamInterface<TextSample>
 {
 };
