@@ -201,11 +201,42 @@ struct OpenFigures
         bare.goal = goal;
         window.measure = "  the same";
         window.floorName = "EDIT in a new maximized MDI child";
+        document.measure = "  the same";
+        document.floorName = "that child taking the document menu, then its caption once loaded";
     }
 
     TableRow bare;
     TableRow window;
+    TableRow document; // measured when asDocumentWindow
+    bool asDocumentWindow = false;
 };
+
+// The platform's share of a document window: a maximized MDI child with the
+// document menu, an edit control taking the text, and the caption that names
+// it, known only once the file is read.
+double OpenInFloorDocumentWindow(Session& session, const std::string& path)
+{
+    CMDIFrameWnd* frame = session.frame;
+    HMENU documentMenu =
+        CWinApp::Current()->m_pDocumentManager->m_templateList.front()->SharedMenu();
+    double start = NowMs();
+    HLOCAL block = ReadIntoBlock(path);
+    HWND child = CreateMaximizedChild(frame->m_hWndMDIClient, FLOOR_CHILD_CLASS, "");
+    frame->SetMdiMenu(documentMenu, frame->FindWindowMenu(documentMenu));
+    DrawMenuBar(frame->m_hWnd);
+    RECT area;
+    GetClientRect(child, &area);
+    HWND edit = CreateFloorEdit(session, child, area.right, area.bottom);
+    HandOver(edit, block);
+    SetWindowTextA(child, "quillpad-bench.txt");
+    PumpToIdle();
+    double elapsed = NowMs() - start;
+    SendMessageA(frame->m_hWndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+    frame->SetMdiMenu(frame->m_hMenuDefault, nullptr);
+    DrawMenuBar(frame->m_hWnd);
+    RunToIdle(session.app);
+    return elapsed;
+}
 
 void MeasureOpen(Session& session, const std::string& path, int rounds, OpenFigures& rows,
                  TableRow* closing)
@@ -219,6 +250,7 @@ void MeasureOpen(Session& session, const std::string& path, int rounds, OpenFigu
         double opened = NowMs();
         rows.bare.quillpad.Add(opened - start);
         rows.window.quillpad.Add(opened - start);
+        rows.document.quillpad.Add(opened - start);
         CloseInQuillpad(session, document);
         if (closing)
             closing->quillpad.Add(NowMs() - opened);
@@ -248,9 +280,13 @@ void MeasureOpen(Session& session, const std::string& path, int rounds, OpenFigu
         rows.window.floor.Add(NowMs() - start);
         SendMessageA(mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
         RunToIdle(session.app);
-        std::printf("open round %d: Quillpad %.0f ms, bare EDIT %.0f ms, MDI child %.0f ms\n",
+        if (rows.asDocumentWindow)
+            rows.document.floor.Add(OpenInFloorDocumentWindow(session, path));
+        std::printf("open round %d: Quillpad %.0f ms, bare EDIT %.0f ms, MDI child %.0f ms, "
+                    "as a document window %.0f ms\n",
                     round + 1, rows.bare.quillpad.values.back(), rows.bare.floor.values.back(),
-                    rows.window.floor.values.back());
+                    rows.window.floor.values.back(),
+                    rows.asDocumentWindow ? rows.document.floor.values.back() : 0.0);
         std::fflush(stdout);
     }
     DestroyWindow(parent);
@@ -618,10 +654,12 @@ int main(int argc, char** argv)
     if (Wanted("open"))
     {
         OpenFigures open("open 1 MB of lines to idle, text shown", "<= 1.05x floor");
+        open.asDocumentWindow = true;
         MeasureOpen(session, path, rounds, open, nullptr);
         open.bare.verdict = Verdict(AtMost(open.bare, 1.05));
         PrintTableRow(g_report, open.bare);
         PrintTableRow(g_report, open.window);
+        PrintTableRow(g_report, open.document);
     }
 
     if (Wanted("random"))
