@@ -253,15 +253,7 @@ std::string CEditView::ReadSelection()
     UINT start = 0, end = 0;
     GetSelection(start, end);
     TextAccess access(this);
-    const char* text = access.Text();
-    size_t length = strlen(text);
-    if (start > length)
-        start = static_cast<UINT>(length);
-    if (end > length)
-        end = static_cast<UINT>(length);
-    const void* lineEnd = end > start ? memchr(text + start, '\r', end - start) : nullptr;
-    const char* stop = lineEnd ? static_cast<const char*>(lineEnd) : text + end;
-    return end > start ? std::string(text + start, stop) : std::string();
+    return FirstLineOfSelection(access.Text(), TextLength(), start, end);
 }
 
 void CEditView::ClearText()
@@ -933,19 +925,6 @@ void CEditView::OnReplaceRequest(const std::string& find, bool forward, bool mat
     SearchText(state.strFind, forward, matchCase);
 }
 
-void CEditView::OnReplaceAllRequest(const std::string& find, const std::string& replacement,
-                                    bool matchCase)
-{
-    CFindReplaceState& state = FindReplaceState();
-    state.strFind = find;
-    state.strReplace = replacement;
-    state.bCase = matchCase;
-    state.bNext = true;
-    if (!PrepareReplace() && !SelectionMatches(state.strFind, matchCase))
-        return;
-    ReplaceAllFromSelection();
-}
-
 void CEditView::OnSearchFailed(const std::string&)
 {
     MessageBeep(0);
@@ -969,21 +948,26 @@ bool CEditView::SelectionMatches(const std::string& find, bool matchCase)
     GetSelection(start, end);
     if (find.size() != end - start)
         return false;
-    return CompareAsUser(ReadSelection().c_str(), find.c_str(), matchCase) == 0;
+    TextAccess access(this);
+    return SelectionMatchesFind(access.Text(), TextLength(), start, end, find, matchCase);
 }
 
+// One question for the selection and one text access: each message costs a
+// control holding a large text a conversion of all of it.
 bool CEditView::SearchText(const std::string& find, bool forward, bool matchCase)
 {
     UINT start = 0, end = 0;
     GetSelection(start, end);
     if (find.empty() || (!forward && start == 0))
         return false;
-    bool selectionIsMatch = forward && start != end && SelectionMatches(find, matchCase);
     WaitCursorScope wait;
     std::optional<UINT> match;
     {
         TextAccess access(this);
-        UINT length = static_cast<UINT>(strlen(access.Text()));
+        UINT length = TextLength();
+        bool selectionIsMatch =
+            forward && start != end &&
+            SelectionMatchesFind(access.Text(), length, start, end, find, matchCase);
         CTextSearch search(access.Text(), length, find, matchCase, Platform().doubleByte);
         match = search.Find(std::min(start, length), forward, selectionIsMatch);
     }
@@ -993,26 +977,64 @@ bool CEditView::SearchText(const std::string& find, bool forward, bool matchCase
     return true;
 }
 
-// The text is built once and handed to the control at once: the same text,
-// caret, modified flag and empty undo as one replacement per match, but the
-// control's cost is paid about once instead of once per match.
-void CEditView::ReplaceAllFromSelection()
+namespace
 {
-    const CFindReplaceState& state = FindReplaceState();
+// Where Replace All begins and what it makes of the text from there.
+struct ReplaceAllPlan
+{
+    std::optional<UINT> first;              // the selection if it is a match, else the next match
+    bool selectFirst = false;               // the next match, selected before anything is replaced
+    bool firstIsMatch = false;              // that selection is itself a match
+    std::optional<ReplaceAllResult> result; // none when it would outgrow the limit
+};
+
+ReplaceAllPlan PlanReplaceAll(const char* text, UINT length, UINT start, UINT end,
+                              const CFindReplaceState& state, UINT limit)
+{
+    const std::string& find = state.strFind;
+    CTextSearch search(text, length, find, state.bCase, Platform().doubleByte);
+    ReplaceAllPlan plan;
+    plan.selectFirst =
+        start == end || !SelectionMatchesFind(text, length, start, end, find, state.bCase);
+    plan.first = plan.selectFirst ? search.Find(std::min(start, length), true, false) : start;
+    plan.firstIsMatch =
+        plan.first && SelectionMatchesFind(text, length, *plan.first,
+                                           *plan.first + search.FindLength(), find, state.bCase);
+    if (plan.firstIsMatch)
+        plan.result = BuildReplaceAll(search, *plan.first, state.strReplace, limit);
+    return plan;
+}
+} // namespace
+
+// What the loop of replacements would do, with one look at the selection and
+// one at the text. The new text is built once and handed to the control at
+// once: the same text, caret, modified flag and empty undo as one replacement
+// per match, but the control's cost is paid about once instead of once per match.
+void CEditView::OnReplaceAllRequest(const std::string& find, const std::string& replacement,
+                                    bool matchCase)
+{
+    CFindReplaceState& state = FindReplaceState();
+    state.strFind = find;
+    state.strReplace = replacement;
+    state.bCase = matchCase;
+    state.bNext = true;
     UINT start = 0, end = 0;
     GetSelection(start, end);
     UINT limit = static_cast<UINT>(SendMessageA(m_hWnd, EM_GETLIMITTEXT, 0, 0));
     WaitCursorScope wait;
-    std::optional<ReplaceAllResult> result;
+    ReplaceAllPlan plan;
     {
         TextAccess access(this);
-        UINT length = static_cast<UINT>(strlen(access.Text()));
-        CTextSearch search(access.Text(), length, state.strFind, state.bCase,
-                           Platform().doubleByte);
-        result = BuildReplaceAll(search, start, state.strReplace, limit);
+        plan = PlanReplaceAll(access.Text(), TextLength(), start, end, state, limit);
     }
-    if (result)
-        ReplaceAtOnce(start, *result);
+    if (!plan.first)
+        return OnSearchFailed(state.strFind);
+    if (plan.selectFirst)
+        SetSelection(*plan.first, *plan.first + static_cast<UINT>(state.strFind.size()));
+    if (!plan.firstIsMatch)
+        return;
+    if (plan.result)
+        ReplaceAtOnce(*plan.first, std::move(*plan.result));
     else
         ReplaceAllByLoop();
 }
@@ -1020,7 +1042,7 @@ void CEditView::ReplaceAllFromSelection()
 // Everything up to the last match goes in with one replacement; the loop's view
 // moves are then replayed: it scrolls to each caret in turn, further down each
 // time, so the first caret and the last match decide where the view ends up.
-void CEditView::ReplaceAtOnce(UINT start, const ReplaceAllResult& result)
+void CEditView::ReplaceAtOnce(UINT start, ReplaceAllResult result)
 {
     const std::string& replacement = FindReplaceState().strReplace;
     UINT findLength = static_cast<UINT>(FindReplaceState().strFind.size());
@@ -1029,7 +1051,8 @@ void CEditView::ReplaceAtOnce(UINT start, const ReplaceAllResult& result)
     {
         LRESULT top = SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
         SetSelection(start, result.end - findLength, true);
-        ReplaceSelection(result.text.substr(0, lastMatch - start).c_str(), false);
+        result.text.resize(lastMatch - start); // the last match goes in on its own
+        ReplaceSelection(result.text.c_str(), false);
         SendMessageA(m_hWnd, EM_LINESCROLL, 0,
                      top - SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
         UINT firstCaret = start + static_cast<UINT>(replacement.size());

@@ -108,8 +108,7 @@ protected:
     LRESULT OnFindReplaceNotify(WPARAM wParam, LPARAM lParam);
 
 private:
-    void ReplaceAllFromSelection();
-    void ReplaceAtOnce(UINT start, const ReplaceAllResult& result);
+    void ReplaceAtOnce(UINT start, ReplaceAllResult result);
     void CopyTextFrom(CEditView* source);
     const char* LockControlText();
     bool HasSelectionForUpdate();

@@ -4,7 +4,9 @@
 
 #include <mbctype.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -15,11 +17,17 @@
 // 2. A byte that has exactly one primary weight of its own, no special weight,
 //    and keeps that weight at the front of the key of "byte + y" for every y (no
 //    contraction, no reordering), puts that weight first in the key of any
-//    string it begins; the profile below checks this for every byte. (Longer
-//    contractions begin with two characters that contract already.)
+//    string it begins; the profile below checks this for each byte a search
+//    meets. (Longer contractions begin with two characters that contract
+//    already.)
 // 3. So when the candidate's first byte and the find text's first byte both
-//    qualify and their weights differ, the two cannot compare equal. Every other
-//    candidate goes to the comparison itself.
+//    qualify and their weights differ, the two cannot compare equal.
+// 4. A byte without a primary weight whose pair with every y has the primary
+//    weights of y alone (a hyphen or an apostrophe, which sort as if absent)
+//    adds none to any string it begins: such a candidate is judged by its
+//    second byte as by a first one, and a candidate of that byte alone has no
+//    primary weight, while the find text has one.
+// Every other candidate goes to the comparison itself.
 
 namespace
 {
@@ -51,56 +59,98 @@ SortKey SortKeyOf(const char* text, LCID locale, DWORD flags)
     return result;
 }
 
-// What the sort keys of one locale and case rule say about every single byte.
+} // namespace
+
+// What the sort keys of one locale and case rule say about single bytes. The
+// keys of the pairs a byte begins are asked only when a search meets the byte:
+// all 255 bytes would cost some 65,000 keys.
 class CollationProfile
 {
 public:
-    CollationProfile(LCID locale, DWORD flags) : m_locale(locale)
+    CollationProfile(LCID locale, DWORD flags) : m_locale(locale), m_flags(flags)
     {
         for (int b = 1; b < 256; ++b)
         {
             const char text[2] = {static_cast<char>(b), 0};
             SortKey key = SortKeyOf(text, locale, flags);
             m_primary[b] = key.primary;
-            m_ownWeight[b] = key.primary.size() == PRIMARY_WEIGHT_SIZE && !key.special &&
-                             !IsDBCSLeadByte(static_cast<BYTE>(b));
+            bool single = key.primary.size() == PRIMARY_WEIGHT_SIZE && !key.special &&
+                          !IsDBCSLeadByte(static_cast<BYTE>(b));
+            m_ownWeight[b] = single ? Answer::unknown : Answer::no;
+            m_weightless[b] = key.primary.empty() && !IsDBCSLeadByte(static_cast<BYTE>(b))
+                                  ? Answer::unknown
+                                  : Answer::no;
         }
-        for (int b = 1; b < 256; ++b)
-            m_ownWeight[b] =
-                m_ownWeight[b] && KeepsWeightWhateverFollows(static_cast<BYTE>(b), flags);
     }
 
     LCID Locale() const { return m_locale; }
-    bool HasOwnLeadingWeight(BYTE b) const { return b != 0 && m_ownWeight[b]; }
     const std::string& Primary(BYTE b) const { return m_primary[b]; }
 
+    bool HasOwnLeadingWeight(BYTE b)
+    {
+        if (m_ownWeight[b] == Answer::unknown)
+            m_ownWeight[b] = KeepsWeightWhateverFollows(b) ? Answer::yes : Answer::no;
+        return m_ownWeight[b] == Answer::yes;
+    }
+
+    // No primary weight of its own, and none taken from or given to any byte after it.
+    bool IsWeightless(BYTE b)
+    {
+        if (m_weightless[b] == Answer::unknown)
+            m_weightless[b] = AddsNothingToWhatFollows(b) ? Answer::yes : Answer::no;
+        return m_weightless[b] == Answer::yes;
+    }
+
 private:
-    bool KeepsWeightWhateverFollows(BYTE b, DWORD flags) const
+    enum class Answer : BYTE
+    {
+        no,
+        yes,
+        unknown
+    };
+
+    bool KeepsWeightWhateverFollows(BYTE b) const
     {
         for (int next = 1; next < 256; ++next)
         {
             const char pair[3] = {static_cast<char>(b), static_cast<char>(next), 0};
-            if (SortKeyOf(pair, m_locale, flags)
+            if (SortKeyOf(pair, m_locale, m_flags)
                     .primary.compare(0, PRIMARY_WEIGHT_SIZE, m_primary[b]) != 0)
                 return false;
         }
         return true;
     }
 
+    bool AddsNothingToWhatFollows(BYTE b) const
+    {
+        for (int next = 1; next < 256; ++next)
+        {
+            const char pair[3] = {static_cast<char>(b), static_cast<char>(next), 0};
+            if (SortKeyOf(pair, m_locale, m_flags).primary != m_primary[next])
+                return false;
+        }
+        return true;
+    }
+
     LCID m_locale;
+    DWORD m_flags;
     std::string m_primary[256];
-    bool m_ownWeight[256] = {};
+    Answer m_ownWeight[256] = {}; // byte 0 never has one
+    Answer m_weightless[256] = {};
 };
 
-// Learnt once per case rule, again when the thread's locale changes.
-const CollationProfile& ProfileFor(bool matchCase)
+namespace
 {
-    static std::unique_ptr<CollationProfile> s_profiles[2];
-    std::unique_ptr<CollationProfile>& profile = s_profiles[matchCase ? 1 : 0];
+// Learnt once per case rule, again when the thread's locale changes; a filter
+// keeps the profile it was made with.
+std::shared_ptr<CollationProfile> ProfileFor(bool matchCase)
+{
+    static std::shared_ptr<CollationProfile> s_profiles[2];
+    std::shared_ptr<CollationProfile>& profile = s_profiles[matchCase ? 1 : 0];
     LCID locale = GetThreadLocale();
     if (!profile || profile->Locale() != locale)
-        profile = std::make_unique<CollationProfile>(locale, matchCase ? 0 : NORM_IGNORECASE);
-    return *profile;
+        profile = std::make_shared<CollationProfile>(locale, matchCase ? 0 : NORM_IGNORECASE);
+    return profile;
 }
 } // namespace
 
@@ -110,20 +160,56 @@ int CompareAsUser(const char* a, const char* b, bool matchCase)
 }
 
 CFirstByteFilter::CFirstByteFilter(BYTE findFirst, bool matchCase)
+    : m_profile(ProfileFor(matchCase)), m_findFirst(findFirst), m_bCase(matchCase)
 {
-    const CollationProfile& profile = ProfileFor(matchCase);
-    const char find[2] = {static_cast<char>(findFirst), 0};
-    bool findDecides = profile.HasOwnLeadingWeight(findFirst);
-    m_mayMatch[0] = true;
-    for (int b = 1; b < 256; ++b)
-    {
-        BYTE first = static_cast<BYTE>(b);
-        const char candidate[2] = {static_cast<char>(b), 0};
-        bool provenApart = findDecides && profile.HasOwnLeadingWeight(first) &&
-                           profile.Primary(first) != profile.Primary(findFirst) &&
-                           CompareAsUser(candidate, find, matchCase) != 0;
-        m_mayMatch[b] = !provenApart;
-    }
+    bool findDecides = findFirst != 0 && m_profile->HasOwnLeadingWeight(findFirst);
+    std::fill(std::begin(m_state), std::end(m_state), findDecides ? UNKNOWN : MAY_MATCH);
+    m_state[0] = MAY_MATCH;
+}
+
+// Cheapest question first: most bytes are told apart by their own key alone.
+void CFirstByteFilter::Learn(BYTE first) const
+{
+    const char candidate[2] = {static_cast<char>(first), 0};
+    const char find[2] = {static_cast<char>(m_findFirst), 0};
+    bool provenApart = m_profile->Primary(first) != m_profile->Primary(m_findFirst) &&
+                       CompareAsUser(candidate, find, m_bCase) != 0 &&
+                       m_profile->HasOwnLeadingWeight(first);
+    if (provenApart)
+        m_state[first] = PROVEN_APART;
+    else
+        m_state[first] = m_profile->IsWeightless(first) ? WEIGHTLESS : MAY_MATCH;
+}
+
+// A candidate that begins with a weightless byte has the primary weights of the
+// rest: its next byte leads, and alone it has none (the find text has some).
+bool CFirstByteFilter::MayMatchAt(const char* candidate, size_t size) const
+{
+    BYTE first = static_cast<BYTE>(candidate[0]);
+    if (!MayMatch(first))
+        return false;
+    if (m_state[first] != WEIGHTLESS)
+        return true;
+    return size > 1 && MayMatch(static_cast<BYTE>(candidate[1]));
+}
+
+std::string FirstLineOfSelection(const char* text, UINT length, UINT start, UINT end)
+{
+    start = std::min(start, length);
+    end = std::min(end, length);
+    if (end <= start)
+        return std::string();
+    const void* lineEnd = memchr(text + start, '\r', end - start);
+    return std::string(text + start, lineEnd ? static_cast<const char*>(lineEnd) : text + end);
+}
+
+bool SelectionMatchesFind(const char* text, UINT length, UINT start, UINT end,
+                          const std::string& find, bool matchCase)
+{
+    if (end - start != find.size())
+        return false;
+    std::string selected = FirstLineOfSelection(text, length, start, end);
+    return CompareAsUser(selected.c_str(), find.c_str(), matchCase) == 0;
 }
 
 // ---- CTextSearch ----
@@ -172,9 +258,8 @@ std::optional<UINT> CTextSearch::FindForwardFrom(UINT pos) const
 std::optional<UINT> CTextSearch::ScanForward(UINT pos, UINT last) const
 {
     const auto* bytes = reinterpret_cast<const BYTE*>(m_text);
-    const bool* mayMatch = m_filter.Table();
     for (UINT p = pos; p <= last; ++p)
-        if (mayMatch[bytes[p]] && MatchesAt(p))
+        if (!m_filter.ProvenApart(bytes[p]) && MatchesAt(p))
             return p;
     return std::nullopt;
 }
@@ -199,7 +284,7 @@ std::optional<UINT> CTextSearch::FindBackwardFrom(UINT pos) const
 
 bool CTextSearch::MatchesAt(UINT pos) const
 {
-    if (!m_filter.MayMatch(static_cast<BYTE>(m_text[pos])))
+    if (!m_filter.MayMatchAt(m_text + pos, m_find.size()))
         return false;
     if (m_bDoubleByte && m_bCase && FirstCharacterDiffers(pos))
         return false;
@@ -245,6 +330,7 @@ std::optional<ReplaceAllResult> BuildReplaceAll(const CTextSearch& search, UINT 
 {
     UINT m = search.FindLength();
     ReplaceAllResult result;
+    result.text.reserve(search.Length() - start);
     for (UINT match = start;;)
     {
         result.text += replacement;

@@ -5,25 +5,59 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 // The platform's comparison of two strings; 0 when they are equal.
 int CompareAsUser(const char* a, const char* b, bool matchCase);
 
+class CollationProfile;
+
+// The selected bytes [start, end) of a text of length bytes, up to the first
+// carriage return among them.
+std::string FirstLineOfSelection(const char* text, UINT length, UINT start, UINT end);
+
+// The selection [start, end) is a match: as long as the find text, and its
+// first line compares equal to it.
+bool SelectionMatchesFind(const char* text, UINT length, UINT start, UINT end,
+                          const std::string& find, bool matchCase);
+
 // Which first bytes of a candidate may compare equal to a find text that begins
 // with a given byte. Every other first byte is proven never to: a candidate that
-// begins with it cannot compare equal, so the comparison need not be asked.
+// begins with it cannot compare equal, so the comparison need not be asked. A
+// byte is looked at when it is first asked about.
 class CFirstByteFilter
 {
 public:
     CFirstByteFilter(BYTE findFirst, bool matchCase);
 
-    bool MayMatch(BYTE first) const { return m_mayMatch[first]; }
-    const bool* Table() const { return m_mayMatch; }
+    bool MayMatch(BYTE first) const
+    {
+        if (m_state[first] == UNKNOWN)
+            Learn(first);
+        return m_state[first] != PROVEN_APART;
+    }
+    // The same for a whole candidate of size bytes: one that begins with a byte
+    // adding no primary weight is judged by its second byte.
+    bool MayMatchAt(const char* candidate, size_t size) const;
+    // Only a byte already looked at is proven apart.
+    bool ProvenApart(BYTE first) const { return m_state[first] == PROVEN_APART; }
 
 private:
-    bool m_mayMatch[256];
+    enum : BYTE
+    {
+        PROVEN_APART,
+        MAY_MATCH,
+        WEIGHTLESS, // may match, unless the byte after it is proven apart
+        UNKNOWN
+    };
+    void Learn(BYTE first) const;
+
+    std::shared_ptr<CollationProfile> m_profile;
+    BYTE m_findFirst;
+    bool m_bCase;
+    mutable BYTE m_state[256];
 };
 
 // One search over a text buffer (a zero-terminated text of length bytes).

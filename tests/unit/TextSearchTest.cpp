@@ -4,6 +4,8 @@
 
 #include <mbctype.h>
 
+#include <cstring>
+
 #include <optional>
 #include <ostream>
 #include <random>
@@ -132,12 +134,12 @@ TEST(FirstByteFilter, NeverSkipsACandidateTheComparisonAccepts)
             for (int first = 1; first < 256; ++first)
             {
                 candidate[0] = static_cast<char>(first);
-                if (filter.MayMatch(static_cast<BYTE>(first)))
-                    continue;
                 for (int second = 1; second < (find.size() > 1 ? 256 : 2); ++second)
                 {
                     if (find.size() > 1)
                         candidate[1] = static_cast<char>(second);
+                    if (filter.MayMatchAt(candidate.c_str(), candidate.size()))
+                        continue;
                     ASSERT_NE(0, CompareAsUser(candidate.c_str(), find.c_str(), matchCase))
                         << "find \"" << find << "\", candidate bytes " << first << " " << second;
                 }
@@ -159,6 +161,16 @@ TEST(FirstByteFilter, APlainLetterLeavesLittleToCompare)
     for (BYTE skipped : {'a', 'z', ' ', '\r', '\n', '0', '\xE9', '^'})
         EXPECT_FALSE(filter.MayMatch(skipped)) << int{skipped};
     EXPECT_LT(mayMatch, 48);
+}
+
+// A hyphen or an apostrophe sorts as if absent: the byte after it decides.
+TEST(FirstByteFilter, AByteWithoutWeightLeavesTheDecisionToTheNextByte)
+{
+    CFirstByteFilter filter('q', false);
+    for (const char* skipped : {"-a", "'s", "- ", "-"})
+        EXPECT_FALSE(filter.MayMatchAt(skipped, strlen(skipped))) << skipped;
+    for (const char* compared : {"-q", "'Q", "--", "q-"})
+        EXPECT_TRUE(filter.MayMatchAt(compared, strlen(compared))) << compared;
 }
 
 // Every candidate compared, as a plain loop would.
