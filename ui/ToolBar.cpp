@@ -105,6 +105,17 @@ bool SameButton(const TBBUTTON& a, const TBBUTTON& b)
            a.fsStyle == b.fsStyle && a.dwData == b.dwData && a.iString == b.iString;
 }
 
+// Whether button differs from old in its enabled, checked or pressed state
+// only: the control then changes that button itself, in place.
+bool OnlyStateChanged(const TBBUTTON& old, const TBBUTTON& button)
+{
+    constexpr BYTE LAYOUT_STATES = TBSTATE_HIDDEN | TBSTATE_WRAP;
+    TBBUTTON same = button;
+    same.fsState = old.fsState;
+    return !IsSeparator(button) && button.idCommand != 0 &&
+           ((old.fsState ^ button.fsState) & LAYOUT_STATES) == 0 && SameButton(old, same);
+}
+
 UINT StyleWord(const TBBUTTON& button)
 {
     return MAKELONG(button.fsStyle, button.fsState ^ TBSTATE_ENABLED);
@@ -423,6 +434,14 @@ void CToolBar::WriteButton(int index, const TBBUTTON& button)
     TBBUTTON old;
     if (!ReadButton(index, old) || SameButton(old, button))
         return;
+    // Swapping the button costs the control a layout; a state it sets itself
+    // (an idle pass enabling Save or Cut) costs a repaint of the button only.
+    if (OnlyStateChanged(old, button) &&
+        SendMessageA(m_hWnd, TB_COMMANDTOINDEX, button.idCommand, 0) == index)
+    {
+        SendMessageA(m_hWnd, TB_SETSTATE, button.idCommand, MAKELONG(button.fsState, 0));
+        return;
+    }
     // Hidden, the control cannot repaint itself while the button is swapped.
     LONG style = GetWindowLongA(m_hWnd, GWL_STYLE);
     SetWindowLongA(m_hWnd, GWL_STYLE, style & ~WS_VISIBLE);
