@@ -488,7 +488,24 @@ int CWinApp::ReadSettingInt(const char* section, const char* entry, int defaultV
 std::string CWinApp::ReadSettingString(const char* section, const char* entry,
                                        const char* defaultValue)
 {
-    std::string fallback = defaultValue ? defaultValue : "";
+    RegistryKey key(m_pszSettingsKey.empty() ? nullptr : OpenSectionKey(section));
+    return ReadSettingText(key.Get(), section, entry, defaultValue ? defaultValue : "");
+}
+
+std::vector<std::string> CWinApp::ReadSettingStrings(const char* section,
+                                                     const std::vector<std::string>& entries)
+{
+    RegistryKey key(m_pszSettingsKey.empty() ? nullptr : OpenSectionKey(section));
+    std::vector<std::string> texts;
+    for (const std::string& entry : entries)
+        texts.push_back(ReadSettingText(key.Get(), section, entry.c_str(), ""));
+    return texts;
+}
+
+// From the profile file, or from the section's key (none: fallback).
+std::string CWinApp::ReadSettingText(HKEY sectionKey, const char* section, const char* entry,
+                                     const std::string& fallback) const
+{
     if (m_pszSettingsKey.empty())
     {
         constexpr DWORD PROFILE_BUFFER = 4096;
@@ -497,15 +514,14 @@ std::string CWinApp::ReadSettingString(const char* section, const char* entry,
                                  m_pszProfileName.c_str());
         return buffer.data();
     }
-    RegistryKey key(OpenSectionKey(section));
-    if (!key.Get())
+    if (!sectionKey)
         return fallback;
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key.Get(), entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExA(sectionKey, entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return fallback;
     std::vector<char> buffer(size + 1, '\0');
-    if (RegQueryValueExA(key.Get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
+    if (RegQueryValueExA(sectionKey, entry, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
                          &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return fallback;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/WinThread.h"
 
@@ -89,6 +90,10 @@ public:
     int ReadSettingInt(const char* section, const char* entry, int defaultValue);
     std::string ReadSettingString(const char* section, const char* entry,
                                   const char* defaultValue = nullptr);
+    // The texts of several entries of one section (empty when missing), read
+    // with one opening of the section's key.
+    std::vector<std::string> ReadSettingStrings(const char* section,
+                                                const std::vector<std::string>& entries);
     bool WriteSettingInt(const char* section, const char* entry, int value);
     bool WriteSettingString(const char* section, const char* entry, const char* value);
     void LoadStandardSettings(UINT recentCapacity);
@@ -111,6 +116,8 @@ private:
     void RestoreMemoryReserve();
     HKEY OpenAppKey() const;
     HKEY OpenSectionKey(const char* section) const;
+    std::string ReadSettingText(HKEY sectionKey, const char* section, const char* entry,
+                                const std::string& fallback) const;
     void SetNames();
 
     static CWinApp* s_pApp;

@@ -191,8 +191,10 @@ void CRecentFileList::LoadFromSettings()
     CWinApp* app = CWinApp::Current();
     if (!app)
         return;
+    std::vector<std::string> entries;
     for (int k = 0; k < m_nCapacity; ++k)
-        m_arrPaths[k] = app->ReadSettingString(m_strSection.c_str(), EntryName(k).c_str(), "");
+        entries.push_back(EntryName(k));
+    m_arrPaths = app->ReadSettingStrings(m_strSection.c_str(), entries);
 }
 
 void CRecentFileList::SaveToSettings()
