@@ -139,19 +139,25 @@ std::string ProgramPath()
     return length > 0 && length < PATH_BUFFER ? shortPath : longPath;
 }
 
-bool ProgramHasIcon(const std::string& program, UINT index)
+BOOL CALLBACK CountResource(HMODULE, LPCSTR, LPSTR, LONG_PTR counter)
 {
-    HICON icon = ExtractIconA(GetModuleHandleA(nullptr), program.c_str(), index);
-    // 1 means the file is not an executable or icon file at all.
-    if (reinterpret_cast<UINT_PTR>(icon) <= 1)
-        return false;
-    DestroyIcon(icon);
-    return true;
+    ++*reinterpret_cast<UINT*>(counter);
+    return TRUE;
+}
+
+// Whether the program's file holds an icon at index. The file is the running
+// module, so its loaded resources answer without reading the file again.
+bool ProgramHasIcon(UINT index)
+{
+    UINT icons = 0;
+    EnumResourceNamesA(GetModuleHandleA(nullptr), RT_GROUP_ICON, CountResource,
+                       reinterpret_cast<LONG_PTR>(&icons));
+    return index < icons;
 }
 
 std::string IconEntry(const std::string& program, UINT templateNumber)
 {
-    UINT index = ProgramHasIcon(program, templateNumber) ? templateNumber : 0;
+    UINT index = ProgramHasIcon(templateNumber) ? templateNumber : 0;
     return program + "," + std::to_string(index);
 }
 

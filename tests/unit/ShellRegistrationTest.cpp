@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <shellapi.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -175,6 +179,29 @@ TEST_F(ShellRegistrationTest, TextTemplateRegistersEveryVerbByDdeAndTakesAFreeEx
     };
     EXPECT_EQ(ClassesTree("QpRows"), typeRows);
     EXPECT_EQ(ClassesTree(".qprows"), extensionRows);
+}
+
+// Template n's icon is the program's icon n when its file holds one, else icon 0.
+TEST_F(ShellRegistrationTest, EachTemplateNamesItsOwnIconWhileTheProgramHasOne)
+{
+    const char* types[] = {"QpIconOne", "QpIconTwo", "QpIconThree"};
+    for (const char* type : types)
+        UseTemplate(type, std::string(".") + type);
+    Register();
+
+    const std::string P = ShortProgramPath();
+    for (UINT n = 1; n <= 3; ++n)
+    {
+        HICON icon = ExtractIconA(GetModuleHandleA(nullptr), P.c_str(), n);
+        bool inFile = reinterpret_cast<UINT_PTR>(icon) > 1;
+        if (inFile)
+            DestroyIcon(icon);
+        std::string key = std::string(types[n - 1]) + "\\DefaultIcon";
+        EXPECT_EQ(std::vector<std::string>{key + " (default) = " + P + "," +
+                                           std::to_string(inFile ? n : 0)},
+                  ClassesTree(key))
+            << n;
+    }
 }
 
 struct ExtensionCase
