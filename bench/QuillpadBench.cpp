@@ -552,7 +552,9 @@ void MeasureStarts(const std::string& folder, const std::string& path, int round
     const std::string floor = Quoted(folder + "bench_floor.exe");
     const std::string notepad = "notepad.exe";
     const std::string file = " " + Quoted(path);
-    StartToIdle(quillpad); // warms the file cache and the session for everyone
+    // Warms the file cache and the session, for each program alike.
+    for (const std::string* program : {&quillpad, &floor, &notepad})
+        StartToIdle(*program);
     for (int round = 0; round < rounds; ++round)
     {
         AddIfReached(startup.quillpad, StartToIdle(quillpad));

@@ -1,9 +1,11 @@
 // The platform's floor for starting and opening: a bare MDI frame with the
-// program's menu, a toolbar with its eight buttons and a status bar with four
-// panes, holding one maximized document window whose client is an edit control
-// of the view's style. Given a file, the control gets its bytes the way the view
-// does (a movable block handed over); otherwise it starts empty. No classes of
-// the program, no idle work: only what the platform must do for the same job.
+// menu bar a document window gives the program's frame, the window styles of
+// the program's frame and MDI client, a toolbar with its eight buttons and a
+// status bar with four panes, holding one maximized document window whose
+// client is an edit control of the view's style. Given a file, the control gets
+// its bytes the way the view does (a movable block handed over); otherwise it
+// starts empty. No classes of the program, no idle work: only what the platform
+// must do for the same job.
 //
 //   bench_floor.exe [file]
 
@@ -121,11 +123,14 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     {
     case WM_CREATE:
     {
-        CLIENTCREATESTRUCT client = {GetSubMenu(GetMenu(frame), 0), WID_FIRST_MDI_CHILD};
+        // The window list goes into the Window menu, second from the right.
+        HMENU menu = GetMenu(frame);
+        CLIENTCREATESTRUCT client = {GetSubMenu(menu, GetMenuItemCount(menu) - 2),
+                                     WID_FIRST_MDI_CHILD};
         g_client = CreateWindowExA(
             WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
-            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, frame,
-            reinterpret_cast<HMENU>(WID_CLIENT_PANE), nullptr, &client);
+            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES, 0, 0,
+            0, 0, frame, reinterpret_cast<HMENU>(WID_CLIENT_PANE), nullptr, &client);
         g_toolbar = CreateToolbar(frame);
         g_status = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "Ready", frame,
                                        WID_STATUS_BAR);
@@ -168,11 +173,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterClasses(instance);
-    HMENU menu =
-        LoadMenuA(instance, MAKEINTRESOURCEA(g_path.empty() ? RES_MAIN_FRAME : RES_TEXT_TYPE));
-    HWND frame = CreateWindowExA(0, FRAME_CLASS, "Quillpad", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 nullptr, menu, instance, nullptr);
+    // A document window is always open: its menu bar is there from the start.
+    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(RES_TEXT_TYPE));
+    HWND frame = CreateWindowExA(0, FRAME_CLASS, "Quillpad", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu,
+                                 instance, nullptr);
     if (!frame)
         return 1;
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(RES_MAIN_FRAME));
