@@ -3,7 +3,7 @@
 // outside with the end-to-end driver the way a user works them, and Quillpad's
 // view alone inside this process.
 //
-// Run it with bench/find-replace, which builds it and gives it a Wine prefix. The
+// bench/run builds it and runs it (rows "find") in a Wine prefix of its own. The
 // figures go to the file named by the first argument, else to the output.
 
 #include <windows.h>
