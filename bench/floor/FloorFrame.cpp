@@ -1,7 +1,7 @@
 // The platform's floor for starting and opening: a bare MDI frame with the
 // menu bar a document window gives the program's frame, the window styles of
-// the program's frame and MDI client, a toolbar with its eight buttons and a
-// status bar with four panes, holding one maximized document window whose
+// the program's frame, MDI client and toolbar, a toolbar with its eight buttons
+// and a status bar with four panes, holding one maximized document window whose
 // client is an edit control of the view's style. Given a file, the control gets
 // its bytes the way the view does (a movable block handed over); otherwise it
 // starts empty. No classes of the program, no idle work: only what the platform
@@ -46,8 +46,10 @@ HWND CreateToolbar(HWND frame)
         buttons[i].fsStyle = commands[i] ? TBSTYLE_BUTTON : TBSTYLE_SEP;
         buttons[i].iBitmap = commands[i] ? image++ : 0;
     }
-    return CreateToolbarEx(frame, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT,
-                           WID_TOOLBAR, image, GetModuleHandleA(nullptr), RES_MAIN_FRAME, buttons,
+    // The program's toolbar has raised buttons and no divider, and makes its
+    // tool tip window only when the pointer first rests on a bar.
+    return CreateToolbarEx(frame, WS_CHILD | WS_VISIBLE | CCS_NODIVIDER, WID_TOOLBAR, image,
+                           GetModuleHandleA(nullptr), RES_MAIN_FRAME, buttons,
                            static_cast<int>(sizeof buttons / sizeof *buttons), 16, 15, 16, 15,
                            sizeof(TBBUTTON));
 }
