@@ -1050,9 +1050,8 @@ void CEditView::ReplaceAtOnce(UINT start, ReplaceAllResult result)
     if (lastMatch != start)
     {
         LRESULT top = SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
-        SetSelection(start, result.end - findLength, true);
         result.text.resize(lastMatch - start); // the last match goes in on its own
-        ReplaceSelection(result.text.c_str(), false);
+        ReplaceUpToLastMatch(start, result.end - findLength, result.text);
         SendMessageA(m_hWnd, EM_LINESCROLL, 0,
                      top - SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
         UINT firstCaret = start + static_cast<UINT>(replacement.size());
@@ -1060,6 +1059,32 @@ void CEditView::ReplaceAtOnce(UINT start, ReplaceAllResult result)
         SetSelection(lastMatch, lastMatch + findLength);
     }
     ReplaceSelection(replacement.c_str(), false);
+}
+
+// The text [start, lastMatch) becomes replaced. Either way the control lays out
+// all the text after start again; it takes a new block of the whole text in about
+// three quarters of the time of one replacement of most of it. The 95 family has
+// no block to hand over.
+void CEditView::ReplaceUpToLastMatch(UINT start, UINT lastMatch, const std::string& replaced)
+{
+    if (Platform().family95)
+    {
+        SetSelection(start, lastMatch, true);
+        ReplaceSelection(replaced.c_str(), false);
+        return;
+    }
+    HLOCAL whole;
+    {
+        TextAccess access(this);
+        UINT tail = TextLength() - lastMatch;
+        MovableBlock block(start + replaced.size() + tail + 1);
+        char* bytes = block.Bytes();
+        memcpy(bytes, access.Text(), start);
+        memcpy(bytes + start, replaced.data(), replaced.size());
+        memcpy(bytes + start + replaced.size(), access.Text() + lastMatch, tail + 1);
+        whole = block.HandOver();
+    }
+    HandBlockToControl(m_hWnd, whole);
 }
 
 void CEditView::ReplaceAllByLoop()

@@ -109,6 +109,7 @@ protected:
 
 private:
     void ReplaceAtOnce(UINT start, ReplaceAllResult result);
+    void ReplaceUpToLastMatch(UINT start, UINT lastMatch, const std::string& replaced);
     void CopyTextFrom(CEditView* source);
     const char* LockControlText();
     bool HasSelectionForUpdate();

@@ -115,7 +115,8 @@ struct InProcessFigures
 };
 
 // The least a Replace All must have the control do: take the replaced text in
-// one replacement, in a bare control of the view's style, size and font.
+// a new block (cheaper for the control than one replacement of it all), in a bare
+// control of the view's style, size and font.
 Samples TakeReplacedText(CEditView* view, const std::string& before, const std::string& after,
                          int rounds)
 {
@@ -135,8 +136,10 @@ Samples TakeReplacedText(CEditView* view, const std::string& before, const std::
     {
         SetWindowTextA(edit, before.c_str());
         double start = NowMs();
-        SendMessageA(edit, EM_SETSEL, 0, -1);
-        SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(after.c_str()));
+        HLOCAL block = LocalAlloc(LMEM_MOVEABLE, after.size() + 1);
+        memcpy(LocalLock(block), after.c_str(), after.size() + 1);
+        LocalUnlock(block);
+        HandOver(edit, block);
         samples.Add(NowMs() - start);
     }
     DestroyWindow(parent);
@@ -370,7 +373,7 @@ void Report(const Figures& quillpad, const Figures& notepad, const InProcessFigu
                    notepad.replaceAll, 250.0);
     TableRow viewReplace("  the view alone, in process");
     viewReplace.quillpad = inside.view.replaceAll;
-    viewReplace.floorName = "a bare EDIT taking the replaced text in one replacement";
+    viewReplace.floorName = "a bare EDIT taking the replaced text as a new block";
     viewReplace.floor = inside.takeText;
     PrintTableRow(g_report, viewReplace);
 
