@@ -41,3 +41,12 @@ inline bool ShowFrameForText(CWinApp& app, CMDIFrameWnd* frame)
                                           &CChildFrame::classInfo, &CQuillpadView::classInfo));
     return true;
 }
+
+// The application prepared, with a plain MDI frame shown for text documents;
+// none when the frame cannot be built.
+inline CMDIFrameWnd* StartWithTextFrame(CWinApp& app)
+{
+    PrepareBenchApplication(app);
+    auto* frame = new CMDIFrameWnd;
+    return ShowFrameForText(app, frame) ? frame : nullptr;
+}

@@ -211,29 +211,38 @@ struct OpenFigures
     bool asDocumentWindow = false;
 };
 
-// The platform's share of a document window: a maximized MDI child with the
-// document menu, an edit control taking the text, and the caption that names
-// it, known only once the file is read.
-double OpenInFloorDocumentWindow(Session& session, const std::string& path)
+// The text in a new maximized MDI child of the program's frame. As a document
+// window, the platform's whole share of one: the child also takes the document
+// menu, and the caption that names it only once the file is read.
+double OpenInFloorChild(Session& session, const std::string& path, bool asDocumentWindow)
 {
     CMDIFrameWnd* frame = session.frame;
     HMENU documentMenu =
         CWinApp::Current()->m_pDocumentManager->m_templateList.front()->SharedMenu();
+    const char* caption = "quillpad-bench.txt";
     double start = NowMs();
     HLOCAL block = ReadIntoBlock(path);
-    HWND child = CreateMaximizedChild(frame->m_hWndMDIClient, FLOOR_CHILD_CLASS, "");
-    frame->SetMdiMenu(documentMenu, frame->FindWindowMenu(documentMenu));
-    DrawMenuBar(frame->m_hWnd);
+    HWND child = CreateMaximizedChild(frame->m_hWndMDIClient, FLOOR_CHILD_CLASS,
+                                      asDocumentWindow ? "" : caption);
+    if (asDocumentWindow)
+    {
+        frame->SetMdiMenu(documentMenu, frame->FindWindowMenu(documentMenu));
+        DrawMenuBar(frame->m_hWnd);
+    }
     RECT area;
     GetClientRect(child, &area);
     HWND edit = CreateFloorEdit(session, child, area.right, area.bottom);
     HandOver(edit, block);
-    SetWindowTextA(child, "quillpad-bench.txt");
+    if (asDocumentWindow)
+        SetWindowTextA(child, caption);
     PumpToIdle();
     double elapsed = NowMs() - start;
     SendMessageA(frame->m_hWndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-    frame->SetMdiMenu(frame->m_hMenuDefault, nullptr);
-    DrawMenuBar(frame->m_hWnd);
+    if (asDocumentWindow)
+    {
+        frame->SetMdiMenu(frame->m_hMenuDefault, nullptr);
+        DrawMenuBar(frame->m_hWnd);
+    }
     RunToIdle(session.app);
     return elapsed;
 }
@@ -242,7 +251,6 @@ void MeasureOpen(Session& session, const std::string& path, int rounds, OpenFigu
                  TableRow* closing)
 {
     HWND parent = CreateFloorParent(session);
-    HWND mdiClient = session.frame->m_hWndMDIClient;
     for (int round = 0; round < rounds; ++round)
     {
         double start = NowMs();
@@ -268,20 +276,9 @@ void MeasureOpen(Session& session, const std::string& path, int rounds, OpenFigu
         if (closing)
             closing->floor.Add(NowMs() - opened);
 
-        // The same in a new maximized document window of the program's own frame.
-        start = NowMs();
-        block = ReadIntoBlock(path);
-        HWND child = CreateMaximizedChild(mdiClient, FLOOR_CHILD_CLASS, "quillpad-bench.txt");
-        RECT area;
-        GetClientRect(child, &area);
-        edit = CreateFloorEdit(session, child, area.right, area.bottom);
-        HandOver(edit, block);
-        PumpToIdle();
-        rows.window.floor.Add(NowMs() - start);
-        SendMessageA(mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-        RunToIdle(session.app);
+        rows.window.floor.Add(OpenInFloorChild(session, path, false));
         if (rows.asDocumentWindow)
-            rows.document.floor.Add(OpenInFloorDocumentWindow(session, path));
+            rows.document.floor.Add(OpenInFloorChild(session, path, true));
         std::printf("open round %d: Quillpad %.0f ms, bare EDIT %.0f ms, MDI child %.0f ms, "
                     "as a document window %.0f ms\n",
                     round + 1, rows.bare.quillpad.values.back(), rows.bare.floor.values.back(),

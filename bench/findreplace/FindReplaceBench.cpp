@@ -403,9 +403,8 @@ int main(int argc, char** argv)
         return 1;
     int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
     CWinApp& app = *CWinApp::Current();
-    PrepareBenchApplication(app);
-    auto* frame = new CMDIFrameWnd;
-    if (!ShowFrameForText(app, frame))
+    CMDIFrameWnd* frame = StartWithTextFrame(app);
+    if (!frame)
         return 1;
 
     const std::string path = TempPath("quillpad-find-bench.txt");

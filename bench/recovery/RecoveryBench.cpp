@@ -56,9 +56,8 @@ template <typename Step> double NanosecondsPerCall(Step step)
 int main()
 {
     CWinApp& app = *CWinApp::Current();
-    PrepareBenchApplication(app);
-    auto* frame = new CMDIFrameWnd;
-    if (!ShowFrameForText(app, frame))
+    CMDIFrameWnd* frame = StartWithTextFrame(app);
+    if (!frame)
         return 1;
 
     const std::string path = TempPath("quillpad-recovery-bench.txt");
