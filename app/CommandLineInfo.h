@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/Object.h"
+#include "base/Object.h"
 
 enum class StartupCommand
 {

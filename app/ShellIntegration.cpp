@@ -6,9 +6,9 @@
 #include "doc/DocManager.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
-#include "ui/Commands.h"
+#include "base/Commands.h"
 #include "ui/FrameWnd.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 #include <dde.h>
 #include <shellapi.h>

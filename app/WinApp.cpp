@@ -1,21 +1,21 @@
 #include "app/WinApp.h"
 
 #include "app/CommandLineInfo.h"
-#include "app/MessageFormat.h"
-#include "app/Platform.h"
+#include "base/MessageFormat.h"
+#include "base/Platform.h"
 #include "app/RegistryKey.h"
 #include "app/ShellIntegration.h"
 #include "doc/DocManager.h"
 #include "doc/RecoveryStore.h"
-#include "ui/Exception.h"
+#include "base/Exception.h"
 #include "file/PathRules.h"
 #include "doc/RecentFileList.h"
 #include "print/PrinterBlocks.h"
 #include "res/Resource.h"
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 #include "ui/ControlBar.h"
 #include "ui/FrameWnd.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 #include <mbctype.h>
 #include <stdlib.h>

@@ -1,10 +1,10 @@
 #include "app/WinThread.h"
 
 #include "app/CommandLineInfo.h"
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 #include "ui/ControlBar.h"
 #include "ui/FrameWnd.h"
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 DEFINE_CLASS_INFO(CWinThread, CCmdTarget)
 

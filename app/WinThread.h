@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/CmdTarget.h"
+#include "base/CmdTarget.h"
 
 class CWnd;
 class CFrameWnd;

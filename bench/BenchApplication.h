@@ -13,7 +13,7 @@
 #include "text/QuillpadView.h"
 #include "ui/ChildFrm.h"
 #include "ui/MDIFrameWnd.h"
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 inline std::string TempPath(const std::string& name)
 {

@@ -36,9 +36,9 @@
 #include "text/QuillpadView.h"
 #include "text/TextConstants.h"
 #include "ui/ChildFrm.h"
-#include "ui/Commands.h"
+#include "base/Commands.h"
 #include "ui/MainFrm.h"
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 namespace
 {

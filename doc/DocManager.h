@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Object.h"
+#include "base/Object.h"
 
 class CDocTemplate;
 class CDocument;

@@ -1,6 +1,6 @@
 #include "doc/DocTemplate.h"
 
-#include "app/MessageFormat.h"
+#include "base/MessageFormat.h"
 #include "app/WinApp.h"
 #include "doc/DocConstants.h"
 #include "doc/Document.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/CmdTarget.h"
+#include "base/CmdTarget.h"
 
 class CDocument;
 class CFrameWnd;

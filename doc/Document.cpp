@@ -1,8 +1,8 @@
 #include "doc/Document.h"
 
-#include "app/MessageFormat.h"
-#include "app/Platform.h"
-#include "app/WaitCursorScope.h"
+#include "base/MessageFormat.h"
+#include "base/Platform.h"
+#include "base/WaitCursorScope.h"
 #include "app/WinApp.h"
 #include "file/ArchiveException.h"
 #include "doc/DocConstants.h"
@@ -16,7 +16,7 @@
 #include "file/Archive.h"
 #include "text/View.h"
 #include "ui/FrameWnd.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 #include <algorithm>
 #include <memory>

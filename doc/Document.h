@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "file/File.h"
-#include "ui/CmdTarget.h"
+#include "base/CmdTarget.h"
 
 class CArchive;
 class CDocTemplate;

@@ -1,9 +1,9 @@
 #include "doc/FileDialog.h"
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "app/WinApp.h"
 #include "doc/DocConstants.h"
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 DEFINE_CLASS_INFO(CFileDialog, CCommonDialog)
 

@@ -1,12 +1,12 @@
 #include "doc/MultiDocTemplate.h"
 
-#include "app/MessageFormat.h"
-#include "app/WaitCursorScope.h"
+#include "base/MessageFormat.h"
+#include "base/WaitCursorScope.h"
 #include "app/WinApp.h"
 #include "doc/Document.h"
 #include "res/Resource.h"
 #include "ui/FrameWnd.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "app/WinApp.h"
 #include "doc/DocConstants.h"
 #include "file/PathRules.h"
-#include "ui/CmdUI.h"
-#include "ui/Commands.h"
+#include "base/CmdUI.h"
+#include "base/Commands.h"
 
 #include <mbctype.h>
 

@@ -1,6 +1,6 @@
 #include "doc/RecoveryStore.h"
 
-#include "app/MessageFormat.h"
+#include "base/MessageFormat.h"
 #include "app/WinApp.h"
 #include "doc/DocConstants.h"
 #include "doc/DocManager.h"
@@ -11,9 +11,9 @@
 #include "file/PathRules.h"
 #include "res/Resource.h"
 #include "text/TextConstants.h"
-#include "ui/Exception.h"
-#include "ui/Handles.h"
-#include "ui/Wnd.h"
+#include "base/Exception.h"
+#include "base/Handles.h"
+#include "base/Wnd.h"
 
 #include <shlobj.h>
 

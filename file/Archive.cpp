@@ -1,7 +1,7 @@
 #include "file/Archive.h"
 
 #include "file/ArchiveException.h"
-#include "ui/Exception.h"
+#include "base/Exception.h"
 #include "file/File.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/Exception.h"
+#include "base/Exception.h"
 
 // A failure of the archive layer: what went wrong and the file involved.
 class CArchiveException : public CException

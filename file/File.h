@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "ui/Object.h"
+#include "base/Object.h"
 
 class CFileException;
 

@@ -1,6 +1,6 @@
 #include "file/FileException.h"
 
-#include "app/MessageFormat.h"
+#include "base/MessageFormat.h"
 #include "file/PathRules.h"
 #include "res/Resource.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/Exception.h"
+#include "base/Exception.h"
 
 // A failure of the file layer: what went wrong, the platform's error code
 // (-1 when there is none) and the file involved.

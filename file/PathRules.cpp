@@ -1,6 +1,6 @@
 #include "file/PathRules.h"
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "file/FileConstants.h"
 
 #include <commdlg.h>

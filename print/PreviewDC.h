@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "print/DC.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 // Scales a * b * c / (d * e) with 64-bit products and rounding; a zero divisor
 // gives the largest value of the numerator's sign.

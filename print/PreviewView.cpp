@@ -1,17 +1,17 @@
 #include "print/PreviewView.h"
 
-#include "app/MessageFormat.h"
+#include "base/MessageFormat.h"
 #include "app/WinApp.h"
 #include "print/PreviewDC.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
 #include "print/PrintJobInfo.h"
 #include "res/Resource.h"
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 #include "ui/ControlBar.h"
 #include "ui/DialogBar.h"
 #include "ui/FrameWnd.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,8 +7,8 @@
 
 #include "print/DC.h"
 #include "print/ScrollView.h"
-#include "ui/Handles.h"
-#include "ui/UiConstants.h"
+#include "base/Handles.h"
+#include "base/UiConstants.h"
 
 class CDialogBar;
 class CFrameWnd;

@@ -1,8 +1,8 @@
 #include "print/PrintJob.h"
 
 #include "app/CommandLineInfo.h"
-#include "app/MessageFormat.h"
-#include "app/Platform.h"
+#include "base/MessageFormat.h"
+#include "base/Platform.h"
 #include "app/WinApp.h"
 #include "doc/Document.h"
 #include "doc/FileDialog.h"

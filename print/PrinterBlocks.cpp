@@ -1,7 +1,7 @@
 #include "print/PrinterBlocks.h"
 
 #include "app/CommandLineInfo.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 #include <cstddef>
 #include <cstring>

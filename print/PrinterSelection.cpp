@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/WinApp.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
 #include "print/PrinterBlocks.h"

@@ -1,6 +1,6 @@
 #include "text/CtrlView.h"
 
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 DEFINE_CLASS_INFO(CCtrlView, CView)
 DEFINE_DISPATCH_TABLE(CCtrlView, CView, OnMessage<&CCtrlView::OnPaint>(WM_PAINT),

@@ -1,11 +1,11 @@
 #include "text/EditView.h"
 
-#include "app/Platform.h"
-#include "app/WaitCursorScope.h"
+#include "base/Platform.h"
+#include "base/WaitCursorScope.h"
 #include "app/WinApp.h"
 #include "file/ArchiveException.h"
 #include "doc/Document.h"
-#include "ui/Exception.h"
+#include "base/Exception.h"
 #include "print/DC.h"
 #include "print/PrintConstants.h"
 #include "print/PrintJobInfo.h"
@@ -15,8 +15,8 @@
 #include "text/FindReplaceDialog.h"
 #include "text/FindReplaceState.h"
 #include "text/TextSearch.h"
-#include "ui/CmdUI.h"
-#include "ui/Handles.h"
+#include "base/CmdUI.h"
+#include "base/Handles.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "text/CtrlView.h"
 #include "text/TextConstants.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 class CArchive;
 struct ReplaceAllResult;

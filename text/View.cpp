@@ -1,7 +1,7 @@
 #include "text/View.h"
 
-#include "app/MessageFormat.h"
-#include "app/Platform.h"
+#include "base/MessageFormat.h"
+#include "base/Platform.h"
 #include "app/WinApp.h"
 #include "doc/Document.h"
 #include "print/PrintConstants.h"
@@ -10,7 +10,7 @@
 #include "print/PrintJobInfo.h"
 #include "print/PrinterSelection.h"
 #include "res/Resource.h"
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 #include "ui/FrameWnd.h"
 
 DEFINE_CLASS_INFO(CView, CWnd)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Wnd.h"
+#include "base/Wnd.h"
 
 class CDC;
 class CDocument;

@@ -1,7 +1,7 @@
 #pragma once
 // Constants of the control bars: pane and button style bits, fly-by timers,
 // margins and sizes. Bar style bits and child-window ids live in
-// ui/UiConstants.h.
+// base/UiConstants.h.
 
 #include <windows.h>
 #include <commctrl.h>

@@ -1,10 +1,10 @@
 #include "ui/ControlBar.h"
 
-#include "app/MessageFormat.h"
-#include "app/Platform.h"
+#include "base/MessageFormat.h"
+#include "base/Platform.h"
 #include "res/Resource.h"
 #include "ui/BarConstants.h"
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 #include "ui/DockBar.h"
 #include "ui/FrameWnd.h"
 #include "ui/ToolTipCtrl.h"

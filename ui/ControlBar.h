@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "ui/Wnd.h"
+#include "base/Wnd.h"
 
 class CDockBar;
 class CFrameWnd;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Wnd.h"
+#include "base/Wnd.h"
 
 // A dialog box built from a dialog template resource.
 class CDialog : public CWnd

@@ -1,13 +1,13 @@
 #include "ui/FrameWnd.h"
 
-#include "app/MessageFormat.h"
-#include "app/Platform.h"
+#include "base/MessageFormat.h"
+#include "base/Platform.h"
 #include "app/WinApp.h"
 #include "app/CommandLineInfo.h"
 #include "doc/Document.h"
 #include "res/Resource.h"
 #include "text/View.h"
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 #include "ui/ControlBar.h"
 
 #include <algorithm>

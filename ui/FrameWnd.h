@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Wnd.h"
+#include "base/Wnd.h"
 
 class CControlBar;
 class CDocument;

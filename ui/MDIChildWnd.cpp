@@ -1,7 +1,7 @@
 #include "ui/MDIChildWnd.h"
 
-#include "app/MessageFormat.h"
-#include "app/Platform.h"
+#include "base/MessageFormat.h"
+#include "base/Platform.h"
 #include "app/WinApp.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"

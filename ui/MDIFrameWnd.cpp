@@ -1,13 +1,13 @@
 #include "ui/MDIFrameWnd.h"
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "app/ShellIntegration.h"
 #include "app/WinApp.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
 #include "print/PrinterSelection.h"
 #include "res/Resource.h"
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 #include "ui/ControlBar.h"
 #include "ui/MDIChildWnd.h"
 

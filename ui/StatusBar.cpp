@@ -1,10 +1,10 @@
 #include "ui/StatusBar.h"
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "app/WinApp.h"
 #include "ui/BarConstants.h"
 #include "ui/FrameWnd.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 #include "ui/StatusCmdUI.h"
 
 #include <algorithm>

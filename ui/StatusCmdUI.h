@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 
 // Update requests for status-bar panes: enabling shows or blanks the pane's
 // text, checking draws it raised.

@@ -4,7 +4,7 @@
 #include "res/Resource.h"
 #include "ui/BarConstants.h"
 #include "ui/FrameWnd.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 #include "ui/ToolCmdUI.h"
 
 #include <algorithm>

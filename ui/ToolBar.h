@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/ControlBar.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 // A row of command buttons over the platform's toolbar control, built from a
 // toolbar resource and a bitmap that follows the system colours.

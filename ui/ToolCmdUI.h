@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 
 // Update requests for toolbar buttons.
 class CToolCmdUI : public CCmdUI

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "ui/Wnd.h"
+#include "base/Wnd.h"
 
 // The platform's tool-tip control. The thread keeps one, owned by the
 // top-level window of the bar that last asked for it.

@@ -31,7 +31,7 @@
 #include "text/TextConstants.h"
 #include "text/TextSearch.h"
 #include "ui/ChildFrm.h"
-#include "ui/Commands.h"
+#include "base/Commands.h"
 #include "ui/MDIFrameWnd.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include "bench/floor/FloorFiles.h"
 #include "res/Resource.h"
 #include "text/TextConstants.h"
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 namespace
 {

@@ -24,7 +24,7 @@
 #include "text/TextConstants.h"
 #include "ui/ChildFrm.h"
 #include "ui/MDIFrameWnd.h"
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 namespace
 {

@@ -35,7 +35,7 @@
 //   it waited for.
 
 #include "Menu.h"
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 #include <windows.h>
 

@@ -6,8 +6,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandLineInfo.h"
-#include "app/WaitCursorScope.h"
-#include "ui/Exception.h"
+#include "base/WaitCursorScope.h"
+#include "base/Exception.h"
 #include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
 #include "tests/support/TestApp.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "text/FindReplaceDialog.h"
 #include "text/FindReplaceState.h"
 

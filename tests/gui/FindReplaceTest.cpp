@@ -11,7 +11,7 @@
 #include "tests/gui/MdiFixture.h"
 #include "text/FindReplaceDialog.h"
 #include "text/FindReplaceState.h"
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "tests/gui/GuiSupport.h"
 
 #include "app/WinApp.h"
-#include "ui/Wnd.h"
+#include "base/Wnd.h"
 
 #include <vector>
 

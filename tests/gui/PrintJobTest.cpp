@@ -23,7 +23,7 @@
 #include "print/PrintJob.h"
 #include "print/PrintJobInfo.h"
 #include "text/EditView.h"
-#include "ui/Exception.h"
+#include "base/Exception.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/CommandLineInfo.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
 #include "print/PrinterBlocks.h"

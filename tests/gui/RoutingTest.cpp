@@ -4,7 +4,7 @@
 
 #include "tests/gui/GuiSupport.h"
 #include "tests/gui/MdiFixture.h"
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/CmdTarget.h"
-#include "ui/CmdUI.h"
+#include "base/CmdTarget.h"
+#include "base/CmdUI.h"
 
 namespace
 {

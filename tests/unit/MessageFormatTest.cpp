@@ -2,7 +2,7 @@
 
 #include <mbctype.h>
 
-#include "app/MessageFormat.h"
+#include "base/MessageFormat.h"
 #include "res/Resource.h"
 
 TEST(MessageFormatTest, PlaceholdersAreReplacedByTheirArguments)

@@ -11,7 +11,7 @@
 #include "text/EditView.h"
 #include "tests/support/TestPrinter.h"
 #include "text/QuillpadView.h"
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include "file/PathRules.h"
 #include "doc/RecentFileList.h"
-#include "ui/CmdUI.h"
-#include "ui/Commands.h"
+#include "base/CmdUI.h"
+#include "base/Commands.h"
 
 #include <mbctype.h>
 

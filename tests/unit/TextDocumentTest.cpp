@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "doc/QuillpadDoc.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TextFiles.h"
 #include "file/File.h"
 #include "text/QuillpadView.h"
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 namespace
 {

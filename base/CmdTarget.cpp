@@ -1,6 +1,6 @@
-#include "ui/CmdTarget.h"
+#include "base/CmdTarget.h"
 
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 
 #include <mutex>
 

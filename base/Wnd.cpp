@@ -1,8 +1,8 @@
-#include "ui/Wnd.h"
+#include "base/Wnd.h"
 
 #include "app/WinApp.h"
-#include "ui/Exception.h"
-#include "ui/CmdUI.h"
+#include "base/Exception.h"
+#include "base/CmdUI.h"
 #include "ui/FrameWnd.h"
 
 #include <new>

@@ -1,4 +1,4 @@
-#include "ui/Object.h"
+#include "base/Object.h"
 
 const ClassInfo CObject::classInfo = {"CObject", nullptr, nullptr};
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Dispatch.h"
-#include "ui/Object.h"
+#include "base/Dispatch.h"
+#include "base/Object.h"
 
 // Base of everything that commands can reach: application, templates,
 // documents, views and windows.

@@ -1,8 +1,8 @@
 #define OEMRESOURCE
-#include "ui/CmdUI.h"
+#include "base/CmdUI.h"
 
-#include "ui/CmdTarget.h"
-#include "ui/Wnd.h"
+#include "base/CmdTarget.h"
+#include "base/Wnd.h"
 
 #include <algorithm>
 #include <cstring>

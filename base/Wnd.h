@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/CmdTarget.h"
+#include "base/CmdTarget.h"
 
 class CFrameWnd;
 

@@ -1,4 +1,4 @@
-#include "app/MessageFormat.h"
+#include "base/MessageFormat.h"
 
 #include "app/WinApp.h"
 

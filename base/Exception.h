@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/Object.h"
+#include "base/Object.h"
 
 // Failures are raised as pointers to exception objects. Those made for one
 // raise live on the heap and are deleted by their handler through Delete();

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "ui/UiConstants.h"
+#include "base/UiConstants.h"
 
 class CCmdTarget;
 class CCmdUI;
