@@ -57,15 +57,29 @@ HWND MainHandle(CWnd* main)
     return main ? main->m_hWnd : nullptr;
 }
 
-// Tab, Enter, Esc and mnemonics of a modeless dialog (the find dialog) that no
-// accelerator took. Modal dialogs run loops of their own and never get here.
+// The innermost dialog around a window: a modeless dialog or a dialog bar.
+HWND EnclosingDialog(HWND hWnd)
+{
+    auto dialogAtom = static_cast<ULONG_PTR>(reinterpret_cast<UINT_PTR>(WC_DIALOG));
+    for (; hWnd; hWnd = ParentOrOwner(hWnd))
+    {
+        if (GetClassLongPtrA(hWnd, GCW_ATOM) == dialogAtom)
+            return hWnd;
+        if (!(GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+    return nullptr;
+}
+
+// Tab, Enter, Esc and mnemonics of a modeless dialog (the find dialog) or of a
+// dialog bar (the preview's buttons) that no accelerator took. Modal dialogs run
+// loops of their own and never get here.
 bool TranslateModelessDialogKey(MSG* msg)
 {
     if (!IsKeyMessage(msg->message))
         return false;
-    HWND root = GetAncestor(msg->hwnd, GA_ROOT);
-    auto dialogAtom = static_cast<ULONG_PTR>(reinterpret_cast<UINT_PTR>(WC_DIALOG));
-    return root && GetClassLongPtrA(root, GCW_ATOM) == dialogAtom && IsDialogMessageA(root, msg);
+    HWND dialog = EnclosingDialog(msg->hwnd);
+    return dialog && IsDialogMessageA(dialog, msg);
 }
 
 CWinThread* g_filterThread = nullptr;

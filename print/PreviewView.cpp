@@ -495,8 +495,14 @@ void CPreviewView::ShowPageStatus(UINT firstPage, UINT pagesShown)
         return;
     char text[STATUS_BUFFER];
     snprintf(text, sizeof(text), format.c_str(), firstPage, firstPage + pagesShown - 1);
+    m_strPageStatusShown = text;
+    SendPrompt(0, m_strPageStatusShown.c_str());
+}
+
+void CPreviewView::SendPrompt(UINT id, const char* text)
+{
     if (CWnd* main = CWinApp::Current()->m_pMainWnd)
-        SendMessageA(main->m_hWnd, MSG_SET_MESSAGE_STRING, 0, reinterpret_cast<LPARAM>(text));
+        SendMessageA(main->m_hWnd, MSG_SET_MESSAGE_STRING, id, reinterpret_cast<LPARAM>(text));
 }
 
 // ---- drawing ----
@@ -720,8 +726,11 @@ void CPreviewView::OnUpdateZoomOut(CCmdUI* ui)
 
 // ---- mouse, keyboard and window ----
 
+// The page text belongs to this window: another window shows its own state.
 void CPreviewView::ViewActivated(bool activate, CView*, CView*)
 {
+    if (!m_strPageStatusShown.empty())
+        activate ? SendPrompt(0, m_strPageStatusShown.c_str()) : SendPrompt(STR_IDLE_MESSAGE);
     if (!activate || !m_pPreviewBar || !m_pPreviewBar->m_hWnd)
         return;
     HWND bar = m_pPreviewBar->m_hWnd;

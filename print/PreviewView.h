@@ -85,6 +85,7 @@ public:
     int m_nSecondPageOffset = 0;
     SIZE m_sizePrinterPPI = {};
     OwnedCursor m_hZoomCursor;
+    std::string m_strPageStatusShown; // shown again when the window is active again
 
     bool AttachPrintView(CView* view);
     void ClosePreview();
@@ -98,6 +99,7 @@ public:
     virtual SIZE FitRatio(SIZE area, SIZE size);
     virtual void PlacePage(UINT slot);
     virtual void ShowPageStatus(UINT firstPage, UINT pagesShown);
+    void SendPrompt(UINT id, const char* text = nullptr);
 
 protected:
     LRESULT OnCreate(WPARAM wParam, LPARAM lParam);

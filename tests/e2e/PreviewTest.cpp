@@ -133,6 +133,68 @@ TEST_F(PreviewTest, PagesTurnByButtonsAndKeysAndEscCloses)
     waitForStatus("Ready");
 }
 
+// The bar works as a dialog does: letters with or without Alt, Tab, Enter and
+// Space; the page text stays in the status bar while it is worked.
+TEST_F(PreviewTest, TheBarIsWorkedFromTheKeyboard)
+{
+    startWithDocument();
+    openPreview();
+    auto pressAndSee = [&](UINT vk, Modifiers modifiers, const std::string& status)
+    {
+        app.pressKey(vk, modifiers);
+        waitForStatus(status);
+        app.idle();
+        EXPECT_EQ(app.statusPaneText(0), status) << "after key " << vk;
+    };
+
+    EXPECT_EQ(app.focusWindow(), button(CMD_PREVIEW_PRINT));
+    app.pressKey(VK_TAB);
+    EXPECT_EQ(app.focusWindow(), button(CMD_PREVIEW_NEXT)) << "Prev Page is disabled on page 1";
+    pressAndSee(VK_RETURN, NoModifier, "Page 2");
+    app.pressKey(VK_TAB);
+    EXPECT_EQ(app.focusWindow(), button(CMD_PREVIEW_PREV));
+    pressAndSee(VK_SPACE, NoModifier, "Page 1");
+
+    pressAndSee('N', NoModifier, "Page 2");
+    pressAndSee('V', Alt, "Page 1");
+    pressAndSee('T', NoModifier, "Pages 1-2");
+    waitForButtonText(CMD_PREVIEW_NUMPAGE, "&One Page");
+    pressAndSee('O', Alt, "Page 1");
+    waitForButtonText(CMD_PREVIEW_NUMPAGE, "&Two Page");
+
+    app.pressKey('I');
+    app.waitUntil("Zoom In pressed by its letter",
+                  [&] { return !IsWindowEnabled(button(CMD_PREVIEW_NUMPAGE)); });
+    app.pressKey('O');
+    app.waitUntil("Zoom Out pressed by the letter it shares with One Page",
+                  [&] { return IsWindowEnabled(button(CMD_PREVIEW_NUMPAGE)); });
+    EXPECT_FALSE(IsWindowEnabled(button(CMD_PREVIEW_ZOOM_OUT)));
+
+    app.pressKey('C', Alt);
+    waitForPreviewGone();
+    waitForStatus("Ready");
+}
+
+// The page text belongs to the preview: another document window shows its own state.
+TEST_F(PreviewTest, AnotherDocumentWindowDoesNotShowThePreviewsPage)
+{
+    startWithDocument();
+    app.command(CMD_FILE_NEW);
+    app.waitUntil("a second document window", [&] { return app.documentWindows().size() == 2; });
+    app.pressKey(VK_TAB, Ctrl);
+    app.waitUntil(
+        "Pages.txt active",
+        [&] { return bar() == nullptr && windowText(app.activeDocumentWindow()) == "Pages.txt"; });
+    openPreview();
+    click(CMD_PREVIEW_NEXT);
+    waitForStatus("Page 2");
+
+    app.pressKey(VK_TAB, Ctrl);
+    app.waitUntil("the other document window active",
+                  [&] { return windowText(app.activeDocumentWindow()) != "Pages.txt"; });
+    waitForStatus("Ready");
+}
+
 TEST_F(PreviewTest, TheTwoPageChoiceIsWrittenAtExitAndUsedAtTheNextStart)
 {
     startWithDocument();
