@@ -4,7 +4,7 @@
 #include "app/WinApp.h"
 #include "doc/DocConstants.h"
 #include "doc/Document.h"
-#include "file/PathRules.h"
+#include "file/FileIdentity.h"
 #include "ui/FrameWnd.h"
 
 DEFINE_CLASS_INFO(CDocTemplate, CCmdTarget)
@@ -58,18 +58,19 @@ void CDocTemplate::DetachDocument(CDocument* document)
     document->m_pDocTemplate = nullptr;
 }
 
+CDocument* CDocTemplate::DocumentOfFile(const char* path) const
+{
+    for (size_t i = 0; i < DocumentCount(); ++i)
+        if (SameFile(DocumentAt(i)->m_strPathName.c_str(), path))
+            return DocumentAt(i);
+    return nullptr;
+}
+
 MatchConfidence CDocTemplate::RateMatch(const char* path, CDocument** alreadyOpen)
 {
-    *alreadyOpen = nullptr;
-    for (size_t i = 0; i < DocumentCount(); ++i)
-    {
-        CDocument* document = DocumentAt(i);
-        if (SamePath(document->m_strPathName.c_str(), path))
-        {
-            *alreadyOpen = document;
-            return MatchConfidence::MatchAlreadyOpen;
-        }
-    }
+    *alreadyOpen = DocumentOfFile(path);
+    if (*alreadyOpen)
+        return MatchConfidence::MatchAlreadyOpen;
     std::string extension = FieldText(FieldFilterExtension);
     if (!extension.empty())
     {

@@ -65,6 +65,8 @@ public:
 
     // Both found and not empty.
     std::string FieldText(TemplateField index) const;
+    // The first document whose file path names (SameFile), or none.
+    CDocument* DocumentOfFile(const char* path) const;
 
 protected:
     CDocTemplate(UINT resourceId, const ClassInfo* docClass, const ClassInfo* frameClass,

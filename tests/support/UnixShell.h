@@ -59,6 +59,15 @@ inline std::string ReadSmallFile(const std::string& unixPath)
     return text;
 }
 
+// The script with every @ replaced by base, the Unix base name of its scratch files.
+inline std::string WithBase(const std::string& script, const std::string& base)
+{
+    std::string expanded;
+    for (char c : script)
+        expanded += c == '@' ? base : std::string(1, c);
+    return expanded;
+}
+
 // Wine starts Unix programs but cannot wait for them: the script leaves
 // doneFile behind when it has finished.
 inline void Run(const std::string& script, const std::string& doneFile)
