@@ -101,6 +101,7 @@ void SplitModuleName(const char* path, std::string& baseName, std::string& witho
 CWinApp::CWinApp()
 {
     s_pApp = this;
+    SetCurrent(this);
     _setmbcp(_MB_CP_ANSI);
 }
 
@@ -113,12 +114,10 @@ CWinApp::~CWinApp()
     if (m_atomTopic)
         GlobalDeleteAtom(m_atomTopic);
     if (s_pApp == this)
+    {
         s_pApp = nullptr;
-}
-
-HINSTANCE CWinApp::ResourceHandle()
-{
-    return s_pApp && s_pApp->m_hInstance ? s_pApp->m_hInstance : GetModuleHandleA(nullptr);
+        SetCurrent(nullptr);
+    }
 }
 
 void CWinApp::SetNames()
@@ -315,25 +314,13 @@ int CWinApp::ShowMessageBox(const char* text, UINT type, UINT helpId)
     DisabledWindow disabled(topAncestor != owner ? topAncestor : nullptr);
 
     CWnd* ownerTop = CWnd::FromHandlePermanent(topAncestor);
-    DWORD& context = ownerTop && ownerTop->IsFrameWnd()
-                         ? static_cast<CFrameWnd*>(ownerTop)->m_dwPromptContext
-                         : m_dwPromptContext;
+    CFrameWnd* ownerFrame = ownerTop ? ownerTop->AsFrameWnd() : nullptr;
+    DWORD& context = ownerFrame ? ownerFrame->m_dwPromptContext : m_dwPromptContext;
     ValueForBlock<DWORD> helpContext(context, helpId ? HELP_CONTEXT_BASE + helpId : context);
 
     if (WantsDefaultIcon(type))
         type |= MB_ICONEXCLAMATION;
     return MessageBoxA(owner, text, m_pszAppName.c_str(), type);
-}
-
-int CWinApp::MessageBoxById(UINT id, UINT type, UINT helpId)
-{
-    std::string text = LoadResourceString(id, 0);
-    return ShowMessageBox(text.c_str(), type, helpId == static_cast<UINT>(-1) ? id : helpId);
-}
-
-int CWinApp::MessageBoxText(const char* text, UINT type, UINT helpId)
-{
-    return ShowMessageBox(text, type, helpId);
 }
 
 void CWinApp::ChangeWaitCursor(int code)

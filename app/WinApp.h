@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/WinThread.h"
+#include "base/AppServices.h"
 
 class CDocManager;
 class CDocTemplate;
@@ -16,7 +17,7 @@ class CCommandLineInfo;
 class CCmdUI;
 class CRecoveryStore;
 
-class CWinApp : public CWinThread
+class CWinApp : public CWinThread, public CAppServices
 {
     DECLARE_CLASS_INFO()
     DECLARE_DISPATCH_TABLE()
@@ -26,7 +27,6 @@ public:
     ~CWinApp() override;
 
     static CWinApp* Current() { return s_pApp; }
-    static HINSTANCE ResourceHandle();
 
     HINSTANCE m_hInstance = nullptr;
     HINSTANCE m_hPrevInstance = nullptr;
@@ -74,10 +74,8 @@ public:
     void HideMainWindow();
 
     // Message boxes and the wait cursor.
-    virtual int ShowMessageBox(const char* text, UINT type, UINT helpId);
-    int MessageBoxById(UINT id, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
-    int MessageBoxText(const char* text, UINT type = MB_OK, UINT helpId = 0);
-    virtual void ChangeWaitCursor(int code);
+    int ShowMessageBox(const char* text, UINT type, UINT helpId) override;
+    void ChangeWaitCursor(int code) override;
 
     // Shell requests.
     virtual bool ExecuteShellCommand(const char* command);
@@ -100,6 +98,8 @@ public:
     void SaveStandardSettings();
     bool RemoveSettings();
 
+    HINSTANCE InstanceHandle() const override { return m_hInstance; }
+    CWnd* MainWindow() const override { return m_pMainWnd; }
     LRESULT HandleWindowProcException(CException* e, const MSG& msg) override;
     bool FilterModalMessage(int code, MSG* msg) override;
     CWnd* GetMainWindow() override;

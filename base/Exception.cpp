@@ -1,6 +1,6 @@
 #include "base/Exception.h"
 
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "res/Resource.h"
 
 #include <cstring>
@@ -30,7 +30,7 @@ int CException::ReportSelf(UINT type, UINT fallbackId) const
 {
     char text[REPORT_BUFFER];
     UINT helpId = 0;
-    CWinApp* app = CWinApp::Current();
+    CAppServices* app = CAppServices::Current();
     if (FormatErrorText(text, sizeof(text), &helpId))
         return app->ShowMessageBox(text, type, helpId);
     return app->MessageBoxById(fallbackId ? fallbackId : STR_NO_ERROR_MESSAGE, type);
@@ -52,7 +52,7 @@ bool CSimpleException::FormatErrorText(char* buffer, UINT size, UINT* helpId) co
     if (!m_bLoaded)
     {
         m_bAvailable =
-            LoadStringA(CWinApp::ResourceHandle(), m_nMessageId, m_szMessage, TEXT_SIZE) > 0;
+            LoadStringA(CAppServices::ResourceHandle(), m_nMessageId, m_szMessage, TEXT_SIZE) > 0;
         m_bLoaded = true;
     }
     if (helpId)

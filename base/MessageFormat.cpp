@@ -1,13 +1,13 @@
 #include "base/MessageFormat.h"
 
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 
 #include <mbstring.h>
 #include <vector>
 
 std::string LoadResourceString(UINT id, int bufferSize)
 {
-    HINSTANCE module = CWinApp::ResourceHandle();
+    HINSTANCE module = CAppServices::ResourceHandle();
     if (bufferSize > 0)
     {
         std::vector<char> buffer(static_cast<size_t>(bufferSize));

@@ -1,9 +1,8 @@
 #include "base/Wnd.h"
 
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "base/Exception.h"
 #include "base/CmdUI.h"
-#include "ui/FrameWnd.h"
 
 #include <new>
 #include <unordered_map>
@@ -86,21 +85,21 @@ LRESULT WrapWindowProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM
     }
     catch (CException* e)
     {
-        LRESULT result = CWinApp::Current()->HandleWindowProcException(e, State().current);
+        LRESULT result = CAppServices::Current()->HandleWindowProcException(e, State().current);
         e->Delete();
         return result;
     }
     catch (const std::bad_alloc&)
     {
-        return CWinApp::Current()->HandleWindowProcException(CMemoryException::Instance(),
-                                                             State().current);
+        return CAppServices::Current()->HandleWindowProcException(CMemoryException::Instance(),
+                                                                  State().current);
     }
     catch (...)
     {
         // Any other exception would unwind through the platform's dispatcher
         // and end the program: it is reported as one without a text of its own.
         CException unexpected(false);
-        return CWinApp::Current()->HandleWindowProcException(&unexpected, State().current);
+        return CAppServices::Current()->HandleWindowProcException(&unexpected, State().current);
     }
 }
 
@@ -249,7 +248,7 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* title, DWO
     cs.cy = cy;
     cs.hwndParent = parent;
     cs.hMenu = menuOrId;
-    cs.hInstance = CWinApp::Current()->m_hInstance;
+    cs.hInstance = CAppServices::Current()->InstanceHandle();
     cs.lpCreateParams = param;
     if (!PreCreateWindow(cs))
     {
@@ -383,29 +382,34 @@ void CWnd::DestroyWindowObject()
         DestroyWindow(m_hWnd);
 }
 
+namespace
+{
+CFrameWnd* FrameOfHandle(HWND h)
+{
+    CWnd* wnd = CWnd::FromHandlePermanent(h);
+    return wnd ? wnd->AsFrameWnd() : nullptr;
+}
+} // namespace
+
 CFrameWnd* CWnd::GetParentFrame() const
 {
     for (HWND h = GetParent(m_hWnd); h; h = GetParent(h))
     {
-        CWnd* wnd = FromHandlePermanent(h);
-        if (wnd && wnd->IsFrameWnd())
-            return static_cast<CFrameWnd*>(wnd);
+        if (CFrameWnd* frame = FrameOfHandle(h))
+            return frame;
     }
     return nullptr;
 }
 
 CFrameWnd* CWnd::GetTopLevelFrame() const
 {
-    CFrameWnd* frame =
-        IsFrameWnd() ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this)) : GetParentFrame();
-    while (frame)
+    CFrameWnd* outermost = const_cast<CWnd*>(this)->AsFrameWnd();
+    for (HWND h = GetParent(m_hWnd); h; h = GetParent(h))
     {
-        CFrameWnd* outer = frame->GetParentFrame();
-        if (!outer)
-            break;
-        frame = outer;
+        if (CFrameWnd* frame = FrameOfHandle(h))
+            outermost = frame;
     }
-    return frame;
+    return outermost;
 }
 
 HWND CWnd::GetTopLevelParent() const
@@ -495,7 +499,7 @@ void CWnd::RemoveCreationHook()
 bool CWnd::RegisterClassOnce(const char* name, UINT style, HICON icon, HBRUSH background)
 {
     WNDCLASSA existing;
-    HINSTANCE instance = CWinApp::Current()->m_hInstance;
+    HINSTANCE instance = CAppServices::Current()->InstanceHandle();
     if (GetClassInfoA(instance, name, &existing))
         return true;
     WNDCLASSA wc = {};
@@ -514,7 +518,7 @@ bool CWnd::RegisterClassOnce(const char* name, UINT style, HICON icon, HBRUSH ba
 
 void CWnd::UnregisterOwnClasses()
 {
-    HINSTANCE instance = CWinApp::Current()->m_hInstance;
+    HINSTANCE instance = CAppServices::Current()->InstanceHandle();
     for (const std::string& name : State().ownClasses)
         UnregisterClassA(name.c_str(), instance);
     State().ownClasses.clear();

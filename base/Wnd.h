@@ -48,7 +48,8 @@ public:
     virtual bool PreTranslateMessage(MSG* msg);
     virtual bool ReceiveCommand(WPARAM wParam, LPARAM lParam);
     virtual bool ReceiveNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
-    virtual bool IsFrameWnd() const { return false; }
+    // The frame this window is, or null: a frame answers for itself.
+    virtual CFrameWnd* AsFrameWnd() { return nullptr; }
     // Whether the window's template lets it be centred when it opens.
     virtual bool CanAutoCenter() const { return false; }
     virtual void PostNcDestroy() {}

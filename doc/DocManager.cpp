@@ -2,6 +2,7 @@
 
 #include "base/MessageFormat.h"
 #include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "doc/DocConstants.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
@@ -41,9 +42,10 @@ void ActivateDocument(CDocument* document)
     if (!frame)
         return;
     frame->ShowAndActivate(-1);
-    CWnd* main = CWinApp::Current()->m_pMainWnd;
-    if (main && main != frame && main->IsFrameWnd())
-        static_cast<CFrameWnd*>(main)->ShowAndActivate(-1);
+    CWnd* main = CAppServices::Current()->MainWindow();
+    CFrameWnd* mainFrame = main ? main->AsFrameWnd() : nullptr;
+    if (mainFrame && mainFrame != frame)
+        mainFrame->ShowAndActivate(-1);
 }
 
 void AppendFilter(std::string& filter, const std::string& name, const std::string& pattern)
@@ -75,7 +77,7 @@ bool CDocManager::AcceptFileName(const std::string& path)
         return true;
     UINT id = problem == PathProblem::DeviceName ? STR_DEVICE_NAME : STR_FILE_BAD_PATH;
     std::string text = FormatPathMessage(id, path, MESSAGE_BUFFER - 1);
-    CWinApp::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK, id);
+    CAppServices::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK, id);
     return false;
 }
 
@@ -97,7 +99,7 @@ CDocument* CDocManager::OpenDocumentByPath(const char* path)
         return nullptr;
     name = MakeFullPath(name.c_str());
     std::string target;
-    CWnd* main = CWinApp::Current()->m_pMainWnd;
+    CWnd* main = CAppServices::Current()->MainWindow();
     if (ResolveShortcut(main ? main->m_hWnd : nullptr, name.c_str(), target))
     {
         if (!AcceptFileName(target))
@@ -130,7 +132,7 @@ CDocument* CDocManager::OpenDocumentByPath(const char* path)
     }
     if (!best)
     {
-        CWinApp::Current()->MessageBoxById(STR_FAILED_TO_OPEN_DOC);
+        CAppServices::Current()->MessageBoxById(STR_FAILED_TO_OPEN_DOC);
         return nullptr;
     }
     return best->OpenDocument(name.c_str(), true);

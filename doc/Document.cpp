@@ -4,6 +4,7 @@
 #include "base/Platform.h"
 #include "base/WaitCursorScope.h"
 #include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "file/ArchiveException.h"
 #include "doc/DocConstants.h"
 #include "doc/DocManager.h"
@@ -278,7 +279,7 @@ void CDocument::ReportFileFailure(const char* path, CException* e, UINT defaultI
         std::string name = Platform().newShell ? DisplayTitle(path, PATH_BUFFER) : path;
         text = FormatPathMessage(messageId, name, REPORT_TEXT_BUFFER - 1);
     }
-    CWinApp::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK, helpId);
+    CAppServices::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK, helpId);
 }
 
 // ---- saving and closing ----
@@ -334,8 +335,8 @@ bool CDocument::HeldByOtherDocument(const char* path) const
     if (!holder || holder == this)
         return false;
     std::string text = FormatPathMessage(STR_FILE_OPEN_ELSEWHERE, path, MESSAGE_BUFFER - 1);
-    CWinApp::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK,
-                                       STR_FILE_OPEN_ELSEWHERE);
+    CAppServices::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK,
+                                            STR_FILE_OPEN_ELSEWHERE);
     return true;
 }
 
@@ -350,8 +351,8 @@ bool CDocument::MayOverwriteFileOnDisk()
     if (!FileChangedOnDisk())
         return true;
     std::string text = FormatMessageId(STR_FILE_CHANGED_ON_DISK, {NameForMessages().c_str()});
-    return CWinApp::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_YESNO,
-                                              STR_FILE_CHANGED_ON_DISK) == IDYES;
+    return CAppServices::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_YESNO,
+                                                   STR_FILE_CHANGED_ON_DISK) == IDYES;
 }
 
 bool CDocument::SaveCurrent()
@@ -379,7 +380,7 @@ bool CDocument::PromptToSave()
     else
         name = NameForMessages();
     std::string text = FormatMessageId(STR_SAVE_CHANGES, {name.c_str()});
-    switch (CWinApp::Current()->ShowMessageBox(text.c_str(), MB_YESNOCANCEL, STR_SAVE_CHANGES))
+    switch (CAppServices::Current()->ShowMessageBox(text.c_str(), MB_YESNOCANCEL, STR_SAVE_CHANGES))
     {
     case IDCANCEL:
         return false;

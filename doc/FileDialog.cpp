@@ -1,7 +1,7 @@
 #include "doc/FileDialog.h"
 
 #include "base/Platform.h"
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "doc/DocConstants.h"
 #include "base/UiConstants.h"
 
@@ -41,7 +41,7 @@ CFileDialog::CFileDialog(bool open, const char* defaultExtension, const char* fi
     if (Platform().version4)
     {
         m_ofn.Flags |= OFN_EXPLORER;
-        m_ofn.hInstance = CWinApp::ResourceHandle();
+        m_ofn.hInstance = CAppServices::ResourceHandle();
     }
     if (filter)
     {

@@ -3,6 +3,7 @@
 #include "base/MessageFormat.h"
 #include "base/WaitCursorScope.h"
 #include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "doc/Document.h"
 #include "res/Resource.h"
 #include "ui/FrameWnd.h"
@@ -33,7 +34,7 @@ void CMultiDocTemplate::LoadResources()
     CDocTemplate::LoadResources();
     if (m_hMenuShared)
         return;
-    HINSTANCE module = CWinApp::ResourceHandle();
+    HINSTANCE module = CAppServices::ResourceHandle();
     m_hMenuShared = LoadMenuA(module, MAKEINTRESOURCEA(m_nIDResource));
     m_hAccelTable = LoadAcceleratorsA(module, MAKEINTRESOURCEA(m_nIDResource));
 }

@@ -2,6 +2,7 @@
 
 #include "base/MessageFormat.h"
 #include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "doc/DocConstants.h"
 #include "doc/DocManager.h"
 #include "doc/DocTemplate.h"
@@ -459,7 +460,7 @@ void CRecoveryStore::OfferLeftOvers(CDocTemplate& docTemplate)
 
 void CRecoveryStore::OfferIfShown(const CDocManager& documents)
 {
-    CWnd* main = CWinApp::Current()->m_pMainWnd;
+    CWnd* main = CAppServices::Current()->MainWindow();
     if (!main || !IsWindowVisible(main->m_hWnd) || documents.m_templateList.empty())
         return;
     m_bOfferWhenShown = false;

@@ -2,6 +2,7 @@
 
 #include "base/MessageFormat.h"
 #include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "print/PreviewDC.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
@@ -72,8 +73,8 @@ CFrameWnd* PreviewFrameOf(CWnd* wnd)
     CFrameWnd* frame = wnd ? wnd->GetParentFrame() : nullptr;
     if (frame && !IsIconic(frame->m_hWnd))
         return frame;
-    CWnd* main = CWinApp::Current()->m_pMainWnd;
-    return main && main->IsFrameWnd() ? static_cast<CFrameWnd*>(main) : nullptr;
+    CWnd* main = CAppServices::Current()->MainWindow();
+    return main ? main->AsFrameWnd() : nullptr;
 }
 
 void SaveAndShowBars(CFrameWnd& frame, PreviewModeState& state)
@@ -117,7 +118,7 @@ void EnterPreviewMode(CFrameWnd& frame, PreviewModeState& state)
     }
     state.m_hAccelSaved = frame.m_hAccelTable;
     frame.m_hAccelTable =
-        LoadAcceleratorsA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(ACC_PREVIEW));
+        LoadAcceleratorsA(CAppServices::ResourceHandle(), MAKEINTRESOURCEA(ACC_PREVIEW));
     SetChildId(GetDlgItem(frame.m_hWnd, static_cast<int>(WID_CLIENT_PANE)), WID_SAVED_PANE);
 }
 
@@ -501,7 +502,7 @@ void CPreviewView::ShowPageStatus(UINT firstPage, UINT pagesShown)
 
 void CPreviewView::SendPrompt(UINT id, const char* text)
 {
-    if (CWnd* main = CWinApp::Current()->m_pMainWnd)
+    if (CWnd* main = CAppServices::Current()->MainWindow())
         SendMessageA(main->m_hWnd, MSG_SET_MESSAGE_STRING, id, reinterpret_cast<LPARAM>(text));
 }
 
@@ -678,7 +679,7 @@ void CPreviewView::OnCmdPrev()
 // The preview goes first; the job then prints from the document's own view.
 void CPreviewView::OnCmdPrint()
 {
-    CWnd* main = CWinApp::Current()->m_pMainWnd;
+    CWnd* main = CAppServices::Current()->MainWindow();
     ClosePreview();
     if (main && main->m_hWnd)
         SendMessageA(main->m_hWnd, WM_COMMAND, CMD_FILE_PRINT, 0);
@@ -764,8 +765,8 @@ LRESULT CPreviewView::OnSetCursor(WPARAM, LPARAM lParam)
     {
         if (!m_hZoomCursor)
             m_hZoomCursor.reset(static_cast<HCURSOR>(
-                LoadImageA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(CUR_MAGNIFY), IMAGE_CURSOR,
-                           0, 0, LR_DEFAULTSIZE)));
+                LoadImageA(CAppServices::ResourceHandle(), MAKEINTRESOURCEA(CUR_MAGNIFY),
+                           IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
         SetCursor(m_hZoomCursor.get());
     }
     else

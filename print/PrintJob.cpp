@@ -4,6 +4,7 @@
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
 #include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "doc/Document.h"
 #include "doc/FileDialog.h"
 #include "print/DC.h"
@@ -23,7 +24,7 @@ constexpr DWORD PRINT_FILE_DIALOG_FLAGS = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT
 
 HWND MainWindow()
 {
-    CWnd* main = CWinApp::Current()->GetMainWindow();
+    CWnd* main = CAppServices::Current()->GetMainWindow();
     return main ? main->m_hWnd : nullptr;
 }
 
@@ -121,7 +122,7 @@ void CPrintJob::Run(bool direct)
     {
         if (!TakeShellPrinter())
         {
-            CWinApp::Current()->MessageBoxById(STR_PRINT_START_FAILED);
+            CAppServices::Current()->MessageBoxById(STR_PRINT_START_FAILED);
             return;
         }
         m_info.m_bNoPrompt = true;
@@ -203,7 +204,7 @@ void CPrintJob::Print(const std::string& documentName, const std::string& output
     if (StartDocA(dc.m_hDC, &docInfo) == SP_ERROR)
     {
         job.End();
-        CWinApp::Current()->MessageBoxById(STR_PRINT_START_FAILED);
+        CAppServices::Current()->MessageBoxById(STR_PRINT_START_FAILED);
         return;
     }
     SpooledDocument spooled(dc.m_hDC);

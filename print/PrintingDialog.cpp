@@ -1,6 +1,7 @@
 #include "print/PrintingDialog.h"
 
 #include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "res/Resource.h"
 #include "text/View.h"
 
@@ -11,7 +12,7 @@ bool CPrintingDialog::m_bPrintCancelled = false;
 CPrintingDialog::CPrintingDialog(CView* parent) : CDialog(DLG_PRINTING, parent)
 {
     AttachToNextWindow();
-    CreateDialogParamA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(DLG_PRINTING),
+    CreateDialogParamA(CAppServices::ResourceHandle(), MAKEINTRESOURCEA(DLG_PRINTING),
                        parent ? parent->m_hWnd : nullptr, ModelessProc, 0);
     CancelAttachToNextWindow();
     m_bPrintCancelled = false;

@@ -2,7 +2,7 @@
 
 #include "base/Platform.h"
 #include "base/WaitCursorScope.h"
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "file/ArchiveException.h"
 #include "doc/Document.h"
 #include "base/Exception.h"
@@ -273,7 +273,7 @@ void CEditView::StreamText(CArchive& archive)
     DWORD length = archive.GetFile()->Length();
     if (length > TEXT_LIMIT)
     {
-        CWinApp::Current()->MessageBoxById(STR_FILE_TOO_LARGE, MB_OK, STR_FILE_TOO_LARGE);
+        CAppServices::Current()->MessageBoxById(STR_FILE_TOO_LARGE, MB_OK, STR_FILE_TOO_LARGE);
         ThrowUserException();
     }
     LoadTextFrom(archive, length);

@@ -1,6 +1,6 @@
 #include "text/FindReplaceDialog.h"
 
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "text/FindReplaceState.h"
 
 #include <memory>
@@ -40,7 +40,7 @@ CFindReplaceDialog* CFindReplaceDialog::Open(bool findOnly, const char* findText
 bool CFindReplaceDialog::Create(bool findOnly, const char* findText, const char* replaceText,
                                 DWORD flags, CWnd* owner)
 {
-    CWnd* reportTo = owner ? owner : CWinApp::Current()->m_pMainWnd;
+    CWnd* reportTo = owner ? owner : CAppServices::Current()->MainWindow();
     m_fr.Flags |= flags;
     m_fr.hwndOwner = reportTo ? reportTo->m_hWnd : nullptr;
     lstrcpynA(m_szFindText, findText ? findText : "", FIND_TEXT_BUFFER);

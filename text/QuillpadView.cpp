@@ -1,6 +1,6 @@
 #include "text/QuillpadView.h"
 
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "print/PreviewView.h"
 #include "res/Resource.h"
 
@@ -40,5 +40,5 @@ void CQuillpadView::OnPrintPreviewCommand()
     BeforePrinting();
     if (!DoPrintPreview(DLG_PREVIEW_BAR, this, &CPreviewView::classInfo,
                         std::make_unique<PreviewModeState>()))
-        CWinApp::Current()->MessageBoxById(STR_COMMAND_FAILED);
+        CAppServices::Current()->MessageBoxById(STR_COMMAND_FAILED);
 }

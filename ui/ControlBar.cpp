@@ -386,8 +386,8 @@ LRESULT CControlBar::OnWindowPosChanging(WPARAM, LPARAM lParam)
 
 CFrameWnd* CControlBar::UpdateTarget() const
 {
-    if (m_pOwner && m_pOwner->IsFrameWnd())
-        return static_cast<CFrameWnd*>(m_pOwner);
+    if (CFrameWnd* owner = m_pOwner ? m_pOwner->AsFrameWnd() : nullptr)
+        return owner;
     return GetParentFrame();
 }
 

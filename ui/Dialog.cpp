@@ -1,6 +1,6 @@
 #include "ui/Dialog.h"
 
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 
 #include <cstring>
 
@@ -22,7 +22,7 @@ template <class T> T ReadAt(const BYTE* data, size_t offset)
 
 HWND CDialog::FindModalOwner(CWnd* parent)
 {
-    CWnd* start = parent ? parent : CWinApp::Current()->GetMainWindow();
+    CWnd* start = parent ? parent : CAppServices::Current()->GetMainWindow();
     HWND top = start ? start->m_hWnd : nullptr;
     while (top && (GetWindowLongA(top, GWL_STYLE) & WS_CHILD))
         top = GetParent(top);
@@ -32,7 +32,7 @@ HWND CDialog::FindModalOwner(CWnd* parent)
 // A dialog whose template sits at (0, 0) without placement styles opens centred.
 void CDialog::ReadTemplatePlacement()
 {
-    HINSTANCE module = CWinApp::ResourceHandle();
+    HINSTANCE module = CAppServices::ResourceHandle();
     HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(m_nIDTemplate), MAKEINTRESOURCEA(5));
     HGLOBAL handle = resource ? LoadResource(module, resource) : nullptr;
     auto* data = static_cast<const BYTE*>(handle ? LockResource(handle) : nullptr);
@@ -50,8 +50,8 @@ INT_PTR CDialog::DoModal()
     ReadTemplatePlacement();
     HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : FindModalOwner(nullptr);
     AttachToNextWindow();
-    INT_PTR result = DialogBoxParamA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate),
-                                     owner, DialogProc, 0);
+    INT_PTR result = DialogBoxParamA(CAppServices::ResourceHandle(),
+                                     MAKEINTRESOURCEA(m_nIDTemplate), owner, DialogProc, 0);
     CancelAttachToNextWindow();
     return result;
 }

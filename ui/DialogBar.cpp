@@ -1,6 +1,6 @@
 #include "ui/DialogBar.h"
 
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "ui/BarConstants.h"
 #include "ui/FrameWnd.h"
 
@@ -20,7 +20,7 @@ bool CDialogBar::Create(CFrameWnd* frame, UINT templateId, DWORD barStyle, UINT 
         return false;
     m_pOwner = frame;
     AttachToNextWindow();
-    HWND hWnd = CreateDialogParamA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(templateId),
+    HWND hWnd = CreateDialogParamA(CAppServices::ResourceHandle(), MAKEINTRESOURCEA(templateId),
                                    frame->m_hWnd, DialogProc, 0);
     CancelAttachToNextWindow();
     if (!hWnd || hWnd != m_hWnd)

@@ -3,6 +3,7 @@
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
 #include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "app/CommandLineInfo.h"
 #include "doc/Document.h"
 #include "res/Resource.h"
@@ -94,7 +95,7 @@ CFrameWnd* FrameOf(CWnd* wnd)
 
 const char* CFrameWnd::FrameClassName(UINT resourceId)
 {
-    HICON icon = LoadIconA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(resourceId));
+    HICON icon = LoadIconA(CAppServices::ResourceHandle(), MAKEINTRESOURCEA(resourceId));
     RegisterClassOnce(CLASS_MAIN_FRAME, CS_DBLCLKS, icon,
                       reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
     return CLASS_MAIN_FRAME;
@@ -106,7 +107,7 @@ bool CFrameWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, CreationC
     std::string resourceText = LoadResourceString(resourceId);
     m_strAppTitle = resourceText.substr(0, resourceText.find('\n'));
     const char* className = FrameClassName(resourceId);
-    HMENU menu = LoadMenuA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(resourceId));
+    HMENU menu = LoadMenuA(CAppServices::ResourceHandle(), MAKEINTRESOURCEA(resourceId));
     if (!menu)
     {
         PostNcDestroy();
@@ -119,7 +120,7 @@ bool CFrameWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, CreationC
         return false;
     }
     m_hMenuDefault = GetMenu(m_hWnd);
-    m_hAccelTable = LoadAcceleratorsA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(resourceId));
+    m_hAccelTable = LoadAcceleratorsA(CAppServices::ResourceHandle(), MAKEINTRESOURCEA(resourceId));
     if (!context)
         SendToDescendants(MSG_INITIAL_UPDATE, 0, 0, true);
     return true;
@@ -294,7 +295,7 @@ LRESULT CFrameWnd::OnActivate(WPARAM wParam, LPARAM lParam)
 bool CFrameWnd::IsOwnToolWindow(HWND window) const
 {
     CWnd* wnd = window ? FromHandlePermanent(window) : nullptr;
-    return wnd && wnd->IsFrameWnd() && GetWindow(window, GW_OWNER) == m_hWnd;
+    return wnd && wnd->AsFrameWnd() && GetWindow(window, GW_OWNER) == m_hWnd;
 }
 
 LRESULT CFrameWnd::OnActivateTopLevel(WPARAM, LPARAM)

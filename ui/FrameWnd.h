@@ -51,7 +51,7 @@ public:
     // Set while this frame shows a print preview; answers whether it may close.
     bool (*m_pfnPreviewClose)(CFrameWnd* frame) = nullptr;
 
-    bool IsFrameWnd() const override { return true; }
+    CFrameWnd* AsFrameWnd() override { return this; }
 
     // On false the frame object has deleted itself, whatever step failed.
     virtual bool BuildFrame(UINT resourceId, DWORD style, CWnd* parent, CreationContext* context);

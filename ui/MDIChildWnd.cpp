@@ -2,7 +2,7 @@
 
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
 #include "text/View.h"
@@ -35,14 +35,14 @@ CMDIFrameWnd* CMDIChildWnd::MainFrame() const
     HWND client = GetParent(m_hWnd);
     CWnd* frame = FromHandlePermanent(client ? GetParent(client) : nullptr);
     if (!frame)
-        frame = CWinApp::Current()->m_pMainWnd;
+        frame = CAppServices::Current()->MainWindow();
     return frame && frame->IsKindOf(&CMDIFrameWnd::classInfo) ? static_cast<CMDIFrameWnd*>(frame)
                                                               : nullptr;
 }
 
 const char* CMDIChildWnd::FrameClassName(UINT resourceId)
 {
-    HICON icon = LoadIconA(CWinApp::ResourceHandle(), MAKEINTRESOURCEA(resourceId));
+    HICON icon = LoadIconA(CAppServices::ResourceHandle(), MAKEINTRESOURCEA(resourceId));
     RegisterClassOnce(CLASS_CHILD_FRAME, CS_DBLCLKS, icon,
                       reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
     return CLASS_CHILD_FRAME;
@@ -70,7 +70,8 @@ bool CMDIChildWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, Creati
     std::string title = resourceText.substr(0, resourceText.find('\n'));
     const char* className = FrameClassName(resourceId);
 
-    auto* frame = static_cast<CMDIFrameWnd*>(parent ? parent : CWinApp::Current()->m_pMainWnd);
+    auto* frame =
+        static_cast<CMDIFrameWnd*>(parent ? parent : CAppServices::Current()->MainWindow());
     if (!frame || !frame->IsKindOf(&CMDIFrameWnd::classInfo))
     {
         PostNcDestroy();
@@ -92,7 +93,7 @@ bool CMDIChildWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, Creati
     MDICREATESTRUCTA mcs = {};
     mcs.szClass = cs.lpszClass;
     mcs.szTitle = cs.lpszName;
-    mcs.hOwner = CWinApp::Current()->m_hInstance;
+    mcs.hOwner = CAppServices::Current()->InstanceHandle();
     mcs.x = cs.x;
     mcs.y = cs.y;
     mcs.cx = cs.cx;

@@ -3,6 +3,7 @@
 #include "base/Platform.h"
 #include "app/ShellIntegration.h"
 #include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
 #include "print/PrinterSelection.h"
@@ -64,7 +65,7 @@ bool CMDIFrameWnd::CreateClientArea(CREATESTRUCTA*, CreationContext*)
         CreateWindowExA(version4 ? WS_EX_CLIENTEDGE : 0, "mdiclient", nullptr,
                         MDI_CLIENT_STYLE | (version4 ? 0 : WS_BORDER), 0, 0, 0, 0, m_hWnd,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE)),
-                        CWinApp::Current()->m_hInstance, &ccs);
+                        CAppServices::Current()->InstanceHandle(), &ccs);
     if (!m_hWndMDIClient)
     {
         OutputDebugStringA(
@@ -218,7 +219,7 @@ void CMDIFrameWnd::OnCmdWindowNew()
     CDocument* document = active ? active->CurrentDocument() : nullptr;
     if (!active || !document)
     {
-        CWinApp::Current()->MessageBoxById(STR_COMMAND_FAILED);
+        CAppServices::Current()->MessageBoxById(STR_COMMAND_FAILED);
         return;
     }
     CDocTemplate* docTemplate = document->m_pDocTemplate;

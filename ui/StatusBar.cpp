@@ -1,7 +1,7 @@
 #include "ui/StatusBar.h"
 
 #include "base/Platform.h"
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "ui/BarConstants.h"
 #include "ui/FrameWnd.h"
 #include "base/Handles.h"
@@ -132,7 +132,7 @@ bool CStatusBar::FillPanes(HDC dc, const UINT* ids, int count)
             continue;
         }
         char text[INDICATOR_BUFFER];
-        int length = LoadStringA(CWinApp::ResourceHandle(), pane.nID, text, sizeof(text));
+        int length = LoadStringA(CAppServices::ResourceHandle(), pane.nID, text, sizeof(text));
         if (length <= 0)
         {
             char warning[80];

@@ -1,6 +1,6 @@
 #include "ui/ToolBar.h"
 
-#include "app/WinApp.h"
+#include "base/AppServices.h"
 #include "res/Resource.h"
 #include "ui/BarConstants.h"
 #include "ui/FrameWnd.h"
@@ -232,7 +232,7 @@ LRESULT CToolBar::OnNcCalcSize(WPARAM wParam, LPARAM lParam)
 
 bool CToolBar::LoadToolbarResource(UINT id)
 {
-    HINSTANCE module = CWinApp::ResourceHandle();
+    HINSTANCE module = CAppServices::ResourceHandle();
     HRSRC resource =
         FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(RES_TYPE_TOOLBAR));
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
@@ -315,7 +315,7 @@ LRESULT CToolBar::OnSetButtonSize(WPARAM, LPARAM lParam)
 
 bool CToolBar::LoadImageWell(UINT id)
 {
-    HINSTANCE module = CWinApp::ResourceHandle();
+    HINSTANCE module = CAppServices::ResourceHandle();
     HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), RT_BITMAP);
     if (!resource)
         return false;
