@@ -17,18 +17,19 @@ function(quillpad_file_exists var path)
 endfunction()
 
 # Compiles res/Quillpad.rc into <target>; windres has no dependency scan, so every
-# file in res/ is listed as an input of the resource object.
+# file in res/ and the rendered art are listed as inputs of the resource object.
 function(quillpad_add_resources target)
     quillpad_file_exists(have_rc ${QUILLPAD_RC})
     if(NOT have_rc)
         return()
     endif()
-    file(GLOB resource_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/*)
+    file(GLOB resource_inputs CONFIGURE_DEPENDS LIST_DIRECTORIES false ${PROJECT_SOURCE_DIR}/res/*)
     list(REMOVE_ITEM resource_inputs ${QUILLPAD_RC})
     target_sources(${target} PRIVATE ${QUILLPAD_RC})
+    add_dependencies(${target} quillpad_art)
     set_source_files_properties(${QUILLPAD_RC} TARGET_DIRECTORY ${target} PROPERTIES
-        OBJECT_DEPENDS "${resource_inputs}"
-        INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR};${PROJECT_SOURCE_DIR}/res")
+        OBJECT_DEPENDS "${resource_inputs};${QUILLPAD_ART_FILES}"
+        INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR};${PROJECT_SOURCE_DIR}/res;${CMAKE_BINARY_DIR}")
 endfunction()
 
 # Registers the GoogleTest cases of <target> with ctest. The list is read under ctest,

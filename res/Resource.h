@@ -13,6 +13,11 @@
 /* Resource type of toolbar layouts */
 #define RES_TYPE_TOOLBAR 241
 
+/* Toolbar images for higher DPI, named by image width (16 is RES_MAIN_FRAME) */
+#define BMP_TOOLBAR_20 130
+#define BMP_TOOLBAR_24 131
+#define BMP_TOOLBAR_32 132
+
 /* Dialogs */
 #define DLG_ABOUT       100
 #define DLG_NEW_TYPE    30721

@@ -7,7 +7,7 @@ QP_BUILD=${QP_BUILD:-$QP_ROOT/build}
 QP_PACKAGES=(
     g++-mingw-w64-x86-64-posix cmake ninja-build googletest
     wine64 fonts-wine xvfb imagemagick xdotool
-    nsis zip desktop-file-utils
+    nsis zip desktop-file-utils python3 librsvg2-bin
 )
 
 qp_log() { printf '==> %s\n' "$*" >&2; }

@@ -74,36 +74,110 @@ public:
     std::vector<std::string> iconImages(int id) const
     {
         std::vector<std::string> images;
-        HRSRC found = FindResourceA(m_module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14));
+        for (const GroupEntry& entry : groupEntries(id))
+            images.push_back(std::to_string(entry.width) + "x" + std::to_string(entry.height) +
+                             "x" + std::to_string(entry.bits));
+        return images;
+    }
+
+    // "<width>: <how its edge is drawn>" for every true-colour image of an icon group.
+    std::vector<std::string> trueColourEdges(int id) const
+    {
+        std::vector<std::string> edges;
+        for (const GroupEntry& entry : groupEntries(id))
+            if (entry.bits == 32)
+                edges.push_back(std::to_string(entry.width) + ": " + edgeOf(entry));
+        return edges;
+    }
+
+private:
+    struct GroupEntry
+    {
+        int width;
+        int height;
+        WORD bits;
+        WORD imageId;
+    };
+
+    const BYTE* resource(int id, LPCSTR type, DWORD* size = nullptr) const
+    {
+        HRSRC found = FindResourceA(m_module, MAKEINTRESOURCEA(id), type);
         if (!found)
-            return images;
-        const auto* group = static_cast<const BYTE*>(LockResource(LoadResource(m_module, found)));
+            return nullptr;
+        if (size)
+            *size = SizeofResource(m_module, found);
+        return static_cast<const BYTE*>(LockResource(LoadResource(m_module, found)));
+    }
+
+    std::vector<GroupEntry> groupEntries(int id) const
+    {
+        std::vector<GroupEntry> entries;
+        const BYTE* group = resource(id, MAKEINTRESOURCEA(14));
+        if (!group)
+            return entries;
         const WORD count = *reinterpret_cast<const WORD*>(group + 4);
         constexpr size_t kHeaderSize = 6, kEntrySize = 14;
         for (WORD i = 0; i < count; ++i)
         {
             const BYTE* entry = group + kHeaderSize + i * kEntrySize;
-            const int width = entry[0] ? entry[0] : 256;
-            const int height = entry[1] ? entry[1] : 256;
-            const WORD bits = *reinterpret_cast<const WORD*>(entry + 6);
-            images.push_back(std::to_string(width) + "x" + std::to_string(height) + "x" +
-                             std::to_string(bits));
+            entries.push_back({entry[0] ? entry[0] : 256, entry[1] ? entry[1] : 256,
+                               *reinterpret_cast<const WORD*>(entry + 6),
+                               *reinterpret_cast<const WORD*>(entry + 12)});
         }
-        return images;
+        return entries;
     }
 
-private:
+    // "PNG with alpha" for a PNG image; for a bitmap, which alpha values its pixels
+    // use: "clear", "partial" and "opaque" as present.
+    std::string edgeOf(const GroupEntry& entry) const
+    {
+        DWORD size = 0;
+        const BYTE* image = resource(entry.imageId, MAKEINTRESOURCEA(3), &size);
+        constexpr BYTE kPngSignature[] = {0x89, 'P', 'N', 'G'};
+        constexpr size_t kPngColourTypeOffset = 25;
+        constexpr BYTE kPngRgba = 6;
+        if (!image)
+            return "missing";
+        if (size > kPngColourTypeOffset && memcmp(image, kPngSignature, 4) == 0)
+            return image[kPngColourTypeOffset] == kPngRgba ? "PNG with alpha" : "PNG without alpha";
+        const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(image);
+        const size_t pixels = size_t(entry.width) * entry.height;
+        if (header->biBitCount != 32 || size < header->biSize + pixels * 4)
+            return "not 32-bit";
+        bool clear = false, partial = false, opaque = false;
+        for (size_t i = 0; i < pixels; ++i)
+        {
+            const BYTE alpha = image[header->biSize + i * 4 + 3];
+            clear |= alpha == 0;
+            opaque |= alpha == 255;
+            partial |= alpha != 0 && alpha != 255;
+        }
+        std::string edge;
+        for (auto [present, name] :
+             {std::pair{clear, "clear"}, {partial, "partial"}, {opaque, "opaque"}})
+            if (present)
+                edge += edge.empty() ? name : std::string(" ") + name;
+        return edge;
+    }
+
     HMODULE m_module;
 };
 
-TEST(ProgramIcons, BothIconsComeInSixteenColoursAndLargeInTrueColourAndTheLargestLoads)
+TEST(ProgramIcons, BothIconsHoldEverySizeInTrueColourWithSmoothEdgesAndTwoInSixteenColours)
 {
     ProgramResources program;
     ASSERT_TRUE(program.module()) << defaultExePath();
-    const std::vector<std::string> sizes = {"32x32x4", "16x16x4", "48x48x32", "256x256x32"};
+    const std::vector<std::string> sizes = {"32x32x4",  "16x16x4",   "16x16x32", "20x20x32",
+                                            "24x24x32", "32x32x32",  "40x40x32", "48x48x32",
+                                            "64x64x32", "256x256x32"};
+    std::vector<std::string> smooth;
+    for (int size : {16, 20, 24, 32, 40, 48, 64})
+        smooth.push_back(std::to_string(size) + ": clear partial opaque");
+    smooth.push_back("256: PNG with alpha");
     for (int id : {128, 129})
     {
         EXPECT_EQ(program.iconImages(id), sizes) << "icon " << id;
+        EXPECT_EQ(program.trueColourEdges(id), smooth) << "icon " << id;
         HICON large = static_cast<HICON>(
             LoadImageA(program.module(), MAKEINTRESOURCEA(id), IMAGE_ICON, 256, 256, 0));
         ASSERT_TRUE(large) << "icon " << id << " at 256 x 256";

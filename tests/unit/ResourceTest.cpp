@@ -252,15 +252,24 @@ TEST(Resources, ToolbarLayoutNamesEightButtonsAndTwoGaps)
     EXPECT_EQ(words, expected);
 }
 
-TEST(Resources, ArtHasTheButtonStripIconsAndMagnifier)
+TEST(Resources, ArtHasAButtonStripForEachDpiIconsAndMagnifier)
 {
-    std::vector<BYTE> bitmap = ReadResource(RES_MAIN_FRAME, RT_BITMAP);
-    ASSERT_GE(bitmap.size(), sizeof(BITMAPINFOHEADER));
-    BITMAPINFOHEADER header;
-    memcpy(&header, bitmap.data(), sizeof header);
-    EXPECT_EQ(header.biWidth, 8 * 16);
-    EXPECT_EQ(header.biHeight, 15);
-    EXPECT_EQ(header.biBitCount, 4);
+    const struct
+    {
+        UINT id;
+        int imageWidth;
+    } strips[] = {
+        {RES_MAIN_FRAME, 16}, {BMP_TOOLBAR_20, 20}, {BMP_TOOLBAR_24, 24}, {BMP_TOOLBAR_32, 32}};
+    for (const auto& strip : strips)
+    {
+        std::vector<BYTE> bitmap = ReadResource(strip.id, RT_BITMAP);
+        ASSERT_GE(bitmap.size(), sizeof(BITMAPINFOHEADER)) << "bitmap " << strip.id;
+        BITMAPINFOHEADER header;
+        memcpy(&header, bitmap.data(), sizeof header);
+        EXPECT_EQ(header.biWidth, 8 * strip.imageWidth) << "bitmap " << strip.id;
+        EXPECT_EQ(header.biHeight, strip.imageWidth - 1) << "bitmap " << strip.id;
+        EXPECT_EQ(header.biBitCount, 4) << "bitmap " << strip.id;
+    }
 
     EXPECT_NE(LoadIconA(Module(), MAKEINTRESOURCEA(RES_MAIN_FRAME)), nullptr);
     EXPECT_NE(LoadIconA(Module(), MAKEINTRESOURCEA(RES_TEXT_TYPE)), nullptr);
