@@ -13,7 +13,7 @@ QP_DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}
 QP_DESKTOP_DATA=$QP_DATA_HOME/quillpad
 QP_LAUNCHER=$HOME/.local/bin/quillpad
 QP_DESKTOP_ENTRY=$QP_DATA_HOME/applications/quillpad.desktop
-QP_ICON_SIZES=(16 32 48 256)
+QP_ICON_SIZES=(16 22 24 32 48 64 128 256)
 
 qp_windows_path() {
     winepath -w "$(realpath -ms -- "$1")" 2>/dev/null
@@ -52,7 +52,7 @@ qp_desktop_install() {
     sed "s|@LAUNCHER@|$QP_LAUNCHER|g" "$QP_ROOT/packaging/quillpad.desktop" >"$QP_DESKTOP_ENTRY"
     for size in "${QP_ICON_SIZES[@]}"; do
         mkdir -p "$(dirname "$(qp_icon_path "$size")")"
-        cp "$QP_ROOT/res/Quillpad-$size.png" "$(qp_icon_path "$size")"
+        cp "$QP_BUILD/art/quillpad-$size.png" "$(qp_icon_path "$size")"
     done
     if command -v update-desktop-database >/dev/null; then
         update-desktop-database -q "$(dirname "$QP_DESKTOP_ENTRY")" || true
