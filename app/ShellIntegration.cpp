@@ -2,6 +2,7 @@
 
 #include "app/CommandLineInfo.h"
 #include "app/RegistryKey.h"
+#include "app/ShellRequestQueue.h"
 #include "app/WinApp.h"
 #include "doc/DocManager.h"
 #include "doc/DocTemplate.h"
@@ -9,6 +10,7 @@
 #include "base/Commands.h"
 #include "ui/FrameWnd.h"
 #include "base/Handles.h"
+#include "base/UiConstants.h"
 
 #include <dde.h>
 #include <shellapi.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace
@@ -428,6 +431,24 @@ void AcknowledgeExecute(HWND server, HWND client, LPARAM lParam, UINT_PTR block)
         FreeDDElParam(WM_DDE_ACK, ack);
 }
 
+// Posted, not run at once: the box that enabled the window is still closing.
+void AskForTurn(HWND window)
+{
+    PostMessageA(window, MSG_RUN_SHELL_REQUESTS, 0, 0);
+}
+
+void RunCommand(CWinApp& app, HWND window, const char* text)
+{
+    {
+        CShellRequestQueue::RunScope running(app.m_shellRequests);
+        if (!app.ExecuteShellCommand(text))
+            Trace("Error: failed to execute DDE command '%s'.\n", text);
+    }
+    // Commands that arrived while this one ran take their turns after it.
+    if (app.m_shellRequests.HasWaiting() && IsWindow(window))
+        AskForTurn(window);
+}
+
 // Gives the drop back to the shell whatever happens while its files open.
 struct DropFinisher
 {
@@ -507,14 +528,33 @@ LRESULT HandleDdeExecute(CFrameWnd* frame, WPARAM wParam, LPARAM lParam)
     // Acknowledged before it runs: a print start may end the program.
     HWND window = frame->m_hWnd;
     AcknowledgeExecute(window, reinterpret_cast<HWND>(wParam), lParam, block);
-    if (!IsWindowEnabled(window))
+    CWinApp* app = CWinApp::Current();
+    if (!app)
+        return 0;
+    if (app->m_shellRequests.MustWait(window))
     {
-        Trace("Warning: DDE command '%s' ignored because window is disabled.\n", text);
+        Trace("DDE command '%s' kept until the window is enabled.\n", text);
+        app->m_shellRequests.Keep(text);
         return 0;
     }
+    RunCommand(*app, window, text);
+    return 0;
+}
+
+void HandleWindowEnabled(CFrameWnd* frame)
+{
     CWinApp* app = CWinApp::Current();
-    if (!app || !app->ExecuteShellCommand(text))
-        Trace("Error: failed to execute DDE command '%s'.\n", text);
+    if (app && app->m_shellRequests.HasWaiting())
+        AskForTurn(frame->m_hWnd);
+}
+
+LRESULT HandleShellRequestTurn(CFrameWnd* frame, WPARAM, LPARAM)
+{
+    CWinApp* app = CWinApp::Current();
+    if (!app)
+        return 0;
+    if (std::optional<std::string> next = app->m_shellRequests.TakeNext(frame->m_hWnd))
+        RunCommand(*app, frame->m_hWnd, next->c_str());
     return 0;
 }
 

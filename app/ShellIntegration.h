@@ -22,7 +22,11 @@ bool ParseShellCommand(const char* command, CCommandLineInfo& request);
 bool ExecuteShellCommand(const char* command);
 
 LRESULT HandleDdeInitiate(CFrameWnd* frame, WPARAM wParam, LPARAM lParam);
+// Carries the command out, or keeps it while the window is disabled.
 LRESULT HandleDdeExecute(CFrameWnd* frame, WPARAM wParam, LPARAM lParam);
+// The window was enabled again: kept commands get their turns, one a message.
+void HandleWindowEnabled(CFrameWnd* frame);
+LRESULT HandleShellRequestTurn(CFrameWnd* frame, WPARAM wParam, LPARAM lParam);
 LRESULT HandleDdeTerminate(CFrameWnd* frame, WPARAM wParam, LPARAM lParam);
 LRESULT HandleDroppedFiles(CFrameWnd* frame, WPARAM wParam, LPARAM lParam);
 } // namespace ShellIntegration

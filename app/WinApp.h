@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ShellRequestQueue.h"
 #include "app/WinThread.h"
 #include "base/AppServices.h"
 
@@ -47,6 +48,7 @@ public:
     CCommandLineInfo* m_pShellRequest = nullptr;            // the request in effect, not owned
     std::unique_ptr<CCommandLineInfo> m_pUnregisterRequest; // kept after an unregister start
     int m_nPendingShow = 0;
+    CShellRequestQueue m_shellRequests; // shell commands kept while a box is up
     ATOM m_atomAppName = 0;
     ATOM m_atomTopic = 0;
     int m_nNumPreviewPages = 0;

@@ -17,6 +17,7 @@ constexpr UINT MSG_QUERY_CENTER_WND = 0x036B;
 constexpr UINT MSG_FLOAT_STATUS = 0x036D;
 constexpr UINT MSG_ACTIVATE_TOP_LEVEL = 0x036E;
 constexpr UINT MSG_POP_MESSAGE_STRING = 0x0375;
+constexpr UINT MSG_RUN_SHELL_REQUESTS = 0x0379; // a kept shell command's turn
 
 // Reflected messages: a control's notification sent back to the control.
 constexpr UINT MSG_REFLECT_BASE = 0xBC00;

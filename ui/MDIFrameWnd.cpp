@@ -20,6 +20,8 @@ DEFINE_DISPATCH_TABLE(CMDIFrameWnd, CFrameWnd,
                       OnMessage<&CMDIFrameWnd::OnDdeInitiate>(WM_DDE_INITIATE),
                       OnMessage<&CMDIFrameWnd::OnDdeExecute>(WM_DDE_EXECUTE),
                       OnMessage<&CMDIFrameWnd::OnDdeTerminate>(WM_DDE_TERMINATE),
+                      OnMessage<&CMDIFrameWnd::OnEnable>(WM_ENABLE),
+                      OnMessage<&CMDIFrameWnd::OnShellRequestTurn>(MSG_RUN_SHELL_REQUESTS),
                       OnMessage<&CMDIFrameWnd::OnDropFiles>(WM_DROPFILES),
                       OnMessage<&CMDIFrameWnd::OnDevModeChange>(WM_DEVMODECHANGE),
                       OnCommand<&CMDIFrameWnd::OnCmdWindowNew>(CMD_WINDOW_NEW),
@@ -267,6 +269,19 @@ LRESULT CMDIFrameWnd::OnDdeExecute(WPARAM wParam, LPARAM lParam)
 LRESULT CMDIFrameWnd::OnDdeTerminate(WPARAM wParam, LPARAM lParam)
 {
     return ShellIntegration::HandleDdeTerminate(this, wParam, lParam);
+}
+
+LRESULT CMDIFrameWnd::OnEnable(WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = CFrameWnd::OnEnable(wParam, lParam);
+    if (wParam)
+        ShellIntegration::HandleWindowEnabled(this);
+    return result;
+}
+
+LRESULT CMDIFrameWnd::OnShellRequestTurn(WPARAM wParam, LPARAM lParam)
+{
+    return ShellIntegration::HandleShellRequestTurn(this, wParam, lParam);
 }
 
 LRESULT CMDIFrameWnd::OnDropFiles(WPARAM wParam, LPARAM lParam)

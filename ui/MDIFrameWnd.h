@@ -37,6 +37,8 @@ protected:
     LRESULT OnDdeInitiate(WPARAM wParam, LPARAM lParam);
     LRESULT OnDdeExecute(WPARAM wParam, LPARAM lParam);
     LRESULT OnDdeTerminate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEnable(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShellRequestTurn(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     LRESULT OnDevModeChange(WPARAM wParam, LPARAM lParam);
 

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace e2e
@@ -141,7 +142,7 @@ TEST_F(ShellTest, StartedForDdeItStaysHiddenUntilTheOpenCommandShowsIt)
     EXPECT_EQ(activeDocumentTitle(), "notes.txt");
 }
 
-TEST_F(ShellTest, CommandsWhileTheAboutBoxIsUpAreAcknowledgedAndIgnored)
+TEST_F(ShellTest, ACommandWhileTheAboutBoxIsUpOpensItsFileOnceTheBoxCloses)
 {
     app.start();
     const std::string path = makeFile("later.txt");
@@ -152,13 +153,39 @@ TEST_F(ShellTest, CommandsWhileTheAboutBoxIsUpAreAcknowledgedAndIgnored)
     ASSERT_TRUE(client.connect(app.mainWindow()));
     EXPECT_TRUE(client.execute(openCommand(path)));
     app.sync();
+    EXPECT_EQ(app.documentWindows().size(), 1u) << "nothing opens behind the box";
     const DialogButton* ok = about.button("OK");
     ASSERT_NE(ok, nullptr);
     app.pressButton(about.hwnd, ok->id);
-    app.sync();
 
-    ASSERT_EQ(app.documentWindows().size(), 1u);
-    EXPECT_EQ(activeDocumentTitle(), "Text1");
+    app.waitUntil("later.txt to open", [&] { return app.documentWindows().size() == 2; });
+    EXPECT_EQ(activeDocumentTitle(), "later.txt");
+}
+
+TEST_F(ShellTest, CommandsWhileAMessageBoxIsUpAreCarriedOutInTheOrderReceivedOnceItCloses)
+{
+    app.start();
+    const std::string first = makeFile("first.txt");
+    const std::string second = makeFile("second.txt");
+    app.typeText("typed");
+    app.command(CMD_FILE_CLOSE);
+    const DialogInfo question = app.waitForMessageBox();
+    ASSERT_EQ(question.text, "Save changes to Text1?");
+
+    DdeClient client;
+    ASSERT_TRUE(client.connect(app.mainWindow()));
+    EXPECT_TRUE(client.execute(openCommand(first)));
+    EXPECT_TRUE(client.execute(openCommand(second)));
+    app.sync();
+    EXPECT_EQ(app.documentWindows().size(), 1u) << "nothing opens behind the box";
+    app.pressButton(question.hwnd, IDCANCEL);
+
+    app.waitUntil("both files to open", [&] { return app.documentWindows().size() == 3; });
+    app.sync();
+    EXPECT_EQ(activeDocumentTitle(), "second.txt") << "the one received last opens last";
+    std::vector<std::string> captions = documentCaptions();
+    std::sort(captions.begin(), captions.end());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Text1", "first.txt", "second.txt"}));
 }
 
 TEST_F(ShellTest, MalformedCommandsAreAcknowledgedAndChangeNothing)
