@@ -66,13 +66,56 @@ qp_wine_is_current() {
     [ "$(cat "$1/$QP_WINE_STAMP" 2>/dev/null)" = "$QP_WINE_TEMPLATE_VERSION" ]
 }
 
+# qp_wine_shared_rewritten PREFIX: the files PREFIX shares through hard links that
+# some prefix rewrote in place since the copy (the template counts as a copy).
+qp_wine_shared_rewritten() {
+    find "$1" -type f -links +1 -newer "$1/$QP_WINE_STAMP" -print
+}
+
+qp_wine_template_is_sound() {
+    qp_wine_is_current "$QP_WINE_TEMPLATE" && [ -z "$(qp_wine_shared_rewritten "$QP_WINE_TEMPLATE")" ]
+}
+
+# qp_wine_check_copies PREFIX...: fails, naming the files, when a prefix rewrote a
+# file it shares with the others; the next run then makes the template again.
+qp_wine_check_copies() {
+    local prefix rewritten
+    for prefix in "$@"; do
+        rewritten=$(qp_wine_shared_rewritten "$prefix")
+        [ -z "$rewritten" ] && continue
+        printf 'error: files shared by the prefixes were rewritten in place:\n%s\n' "$rewritten" >&2
+        return 1
+    done
+}
+
 # Makes the template unless a current one is there; it is renamed into place only
 # when complete.
 qp_wine_template() {
-    qp_wine_is_current "$QP_WINE_TEMPLATE" && return 0
+    qp_wine_template_is_sound && return 0
     qp_lock template
-    qp_wine_is_current "$QP_WINE_TEMPLATE" || qp_wine_make_template
+    qp_wine_template_is_sound || qp_wine_make_template
     qp_unlock template
+}
+
+# Rewritten in place, so each copy needs its own: the registry (by the
+# wineserver) and the printer spool (the platform copies each printer's driver
+# files there again at every start).
+QP_WINE_OWN_FILES=(system.reg user.reg userdef.reg drive_c/windows/system32/spool)
+
+# qp_wine_copy_template DIR: a copy of under 10 MB instead of 700: every other file
+# is a hard link to the template's. Across file systems it is a full copy.
+qp_wine_copy_template() {
+    local dir=$1 file
+    if ! cp -al "$QP_WINE_TEMPLATE" "$dir" 2>/dev/null; then
+        rm -rf "$dir"
+        cp -a "$QP_WINE_TEMPLATE" "$dir"
+        return
+    fi
+    for file in "${QP_WINE_OWN_FILES[@]}"; do
+        [ -e "$QP_WINE_TEMPLATE/$file" ] || continue
+        rm -rf "${dir:?}/$file"
+        cp -a "$QP_WINE_TEMPLATE/$file" "$dir/$file"
+    done
 }
 
 # qp_wine_fresh_prefix DIR [null]: replaces DIR by a copy of the template; "null"
@@ -82,7 +125,7 @@ qp_wine_fresh_prefix() {
     qp_wine_template
     qp_wine_kill_server "$dir"
     rm -rf "$dir"
-    cp -a "$QP_WINE_TEMPLATE" "$dir"
+    qp_wine_copy_template "$dir"
     if [ "$driver" = null ]; then
         (
             unset DISPLAY WAYLAND_DISPLAY
