@@ -1,5 +1,7 @@
 #include "app/CommandLineInfo.h"
 
+#include "print/PrinterBlocks.h"
+
 #include <windows.h>
 
 DEFINE_CLASS_INFO(CCommandLineInfo, CObject)
@@ -7,6 +9,12 @@ DEFINE_CLASS_INFO(CCommandLineInfo, CObject)
 namespace
 {
 bool g_userInControl = true;
+}
+
+HDC CreatePrintToContext(const CCommandLineInfo& request)
+{
+    return CreatePrintToContext(
+        DeviceNames{request.m_strDriver, request.m_strPrinter, request.m_strPort});
 }
 
 bool UserInControl()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "base/Object.h"
@@ -36,6 +38,9 @@ private:
     void ParseFlag(const char* flag);
     void ParsePlain(const char* text);
 };
+
+// A context for the printer a print-to request names; see the names' version.
+HDC CreatePrintToContext(const CCommandLineInfo& request);
 
 // Whether the user, not another program, controls the application.
 bool UserInControl();

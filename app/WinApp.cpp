@@ -11,12 +11,14 @@
 #include "file/PathRules.h"
 #include "doc/RecentFileList.h"
 #include "print/PrinterBlocks.h"
+#include "print/PrinterSelection.h"
 #include "res/Resource.h"
 #include "base/CmdUI.h"
 #include "ui/ControlBar.h"
 #include "ui/FrameWnd.h"
 #include "base/Handles.h"
 
+#include <dde.h>
 #include <mbctype.h>
 #include <stdlib.h>
 
@@ -101,7 +103,7 @@ void SplitModuleName(const char* path, std::string& baseName, std::string& witho
 CWinApp::CWinApp()
 {
     s_pApp = this;
-    SetCurrent(this);
+    CPrintServices::SetCurrent(this);
     _setmbcp(_MB_CP_ANSI);
 }
 
@@ -116,7 +118,7 @@ CWinApp::~CWinApp()
     if (s_pApp == this)
     {
         s_pApp = nullptr;
-        SetCurrent(nullptr);
+        CPrintServices::SetCurrent(nullptr);
     }
 }
 
@@ -287,6 +289,68 @@ bool CWinApp::PromptForFileName(char* name, UINT titleId, DWORD flags, bool open
 {
     return m_pDocumentManager &&
            m_pDocumentManager->PromptForFileName(name, titleId, flags, open, docTemplate);
+}
+
+int CWinApp::TakeShowCommand()
+{
+    return std::exchange(m_nCmdShow, -1);
+}
+
+void CWinApp::MainWindowDestroyed()
+{
+    PostQuitMessage(0);
+    m_pMainWnd = nullptr;
+}
+
+void CWinApp::SessionEnding()
+{
+    SetUserInControl(true);
+    CloseAll();
+    ShutdownInstance();
+}
+
+bool CWinApp::RouteAppCommand(UINT id, int code, void* extra, HandlerProbe* probe)
+{
+    return RouteCommand(id, code, extra, probe);
+}
+
+LRESULT CWinApp::HandleShellMessage(CFrameWnd* frame, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_DDE_INITIATE:
+        return ShellIntegration::HandleDdeInitiate(frame, wParam, lParam);
+    case WM_DDE_EXECUTE:
+        return ShellIntegration::HandleDdeExecute(frame, wParam, lParam);
+    case WM_DDE_TERMINATE:
+        return ShellIntegration::HandleDdeTerminate(frame, wParam, lParam);
+    case WM_ENABLE:
+        ShellIntegration::HandleWindowEnabled(frame);
+        return 0;
+    case MSG_RUN_SHELL_REQUESTS:
+        return ShellIntegration::HandleShellRequestTurn(frame, wParam, lParam);
+    default:
+        return ShellIntegration::HandleDroppedFiles(frame, wParam, lParam);
+    }
+}
+
+void CWinApp::PrinterSettingsChanged(const char* device)
+{
+    CPrinterSelection(*this).PrinterSettingsChanged(device);
+}
+
+bool CWinApp::MakeShellPrinterContext(HDC& dc)
+{
+    if (!m_pShellRequest || m_pShellRequest->m_nStartupCommand != StartupCommand::StartPrintTo)
+        return false;
+    dc = CreatePrintToContext(*m_pShellRequest);
+    return true;
+}
+
+void CWinApp::NoteShellPrintDone()
+{
+    if (m_pShellRequest)
+        m_pShellRequest->m_bPrinted = true;
 }
 
 void CWinApp::HideMainWindow()

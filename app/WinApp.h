@@ -8,7 +8,7 @@
 
 #include "app/ShellRequestQueue.h"
 #include "app/WinThread.h"
-#include "base/AppServices.h"
+#include "print/PrintServices.h"
 
 class CDocManager;
 class CDocTemplate;
@@ -18,7 +18,7 @@ class CCommandLineInfo;
 class CCmdUI;
 class CRecoveryStore;
 
-class CWinApp : public CWinThread, public CAppServices
+class CWinApp : public CWinThread, public CPrintServices
 {
     DECLARE_CLASS_INFO()
     DECLARE_DISPATCH_TABLE()
@@ -66,14 +66,16 @@ public:
     bool RunStartupCommand(CCommandLineInfo& info);
 
     // Documents.
-    virtual CDocument* OpenDocumentByPath(const char* path);
-    virtual void NoteRecentFile(const char* path);
-    virtual bool PromptSaveAll();
-    void CloseAll();
+    CDocument* OpenDocumentByPath(const char* path) override;
+    void NoteRecentFile(const char* path) override;
+    bool PromptSaveAll() override;
+    void CloseAll() override;
     void AddTemplate(CDocTemplate* docTemplate);
     bool PromptForFileName(char* name, UINT titleId, DWORD flags, bool open,
-                           CDocTemplate* docTemplate);
-    void HideMainWindow();
+                           CDocTemplate* docTemplate) override;
+    void HideMainWindow() override;
+    CDocManager* DocumentManager() override { return m_pDocumentManager.get(); }
+    CRecoveryStore* RecoveryStore() override { return m_pRecoveryStore.get(); }
 
     // Message boxes and the wait cursor.
     int ShowMessageBox(const char* text, UINT type, UINT helpId) override;
@@ -93,15 +95,34 @@ public:
     // The texts of several entries of one section (empty when missing), read
     // with one opening of the section's key.
     std::vector<std::string> ReadSettingStrings(const char* section,
-                                                const std::vector<std::string>& entries);
+                                                const std::vector<std::string>& entries) override;
     bool WriteSettingInt(const char* section, const char* entry, int value);
-    bool WriteSettingString(const char* section, const char* entry, const char* value);
+    bool WriteSettingString(const char* section, const char* entry, const char* value) override;
     void LoadStandardSettings(UINT recentCapacity);
     void SaveStandardSettings();
     bool RemoveSettings();
 
+    // What the lower layers ask of the application.
     HINSTANCE InstanceHandle() const override { return m_hInstance; }
     CWnd* MainWindow() const override { return m_pMainWnd; }
+    const std::string& AppName() const override { return m_pszAppName; }
+    void AddFrame(CFrameWnd* frame) override { CWinThread::AddFrame(frame); }
+    void RemoveFrame(CFrameWnd* frame) override { CWinThread::RemoveFrame(frame); }
+    int TakeShowCommand() override;
+    void MainWindowDestroyed() override;
+    void SessionEnding() override;
+    bool RouteAppCommand(UINT id, int code, void* extra, HandlerProbe* probe) override;
+    LRESULT HandleShellMessage(CFrameWnd* frame, UINT message, WPARAM wParam,
+                               LPARAM lParam) override;
+    void PrinterSettingsChanged(const char* device) override;
+    HGLOBAL& KeptDevMode() override { return m_hDevMode; }
+    HGLOBAL& KeptDevNames() override { return m_hDevNames; }
+    int PreviewPageCount() const override { return m_nNumPreviewPages; }
+    void SetPreviewPageCount(int pages) override { m_nNumPreviewPages = pages; }
+    bool MakeShellPrinterContext(HDC& dc) override;
+    void NoteShellPrintDone() override;
+    bool PumpMessage() override { return CWinThread::PumpMessage(); }
+    int QuitCode() const override { return static_cast<int>(m_msgCur.wParam); }
     LRESULT HandleWindowProcException(CException* e, const MSG& msg) override;
     bool FilterModalMessage(int code, MSG* msg) override;
     CWnd* GetMainWindow() override;

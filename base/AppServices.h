@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 class CException;
 class CWnd;
 
@@ -29,6 +32,13 @@ public:
     // 1 shows the hourglass, -1 takes one back, 0 shows it again as it is.
     virtual void ChangeWaitCursor(int code) = 0;
     virtual LRESULT HandleWindowProcException(CException* e, const MSG& msg) = 0;
+    // The name boxes and dialogs carry in their captions.
+    virtual const std::string& AppName() const = 0;
+    // The program's settings: the texts of several entries of one section
+    // (empty when missing), and one entry written (a null entry: the section goes).
+    virtual std::vector<std::string>
+    ReadSettingStrings(const char* section, const std::vector<std::string>& entries) = 0;
+    virtual bool WriteSettingString(const char* section, const char* entry, const char* value) = 0;
 
 protected:
     CAppServices() = default;

@@ -1,8 +1,7 @@
 #include "doc/DocManager.h"
 
 #include "base/MessageFormat.h"
-#include "app/WinApp.h"
-#include "base/AppServices.h"
+#include "doc/DocServices.h"
 #include "doc/DocConstants.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
@@ -204,7 +203,7 @@ bool CDocManager::PromptForFileName(char* name, UINT titleId, DWORD extraFlags, 
 
 void CDocManager::OnCmdFileNew()
 {
-    CWinApp* app = CWinApp::Current();
+    CDocServices* app = CDocServices::Current();
     if (m_templateList.empty())
     {
         app->MessageBoxById(STR_FAILED_TO_CREATE_DOC);
@@ -227,5 +226,5 @@ void CDocManager::OnCmdFileOpen()
 {
     char name[PATH_BUFFER] = "";
     if (PromptForFileName(name, STR_OPEN_TITLE, OPEN_EXTRA_FLAGS, true, nullptr))
-        CWinApp::Current()->OpenDocumentByPath(name);
+        CDocServices::Current()->OpenDocumentByPath(name);
 }

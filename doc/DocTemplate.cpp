@@ -1,7 +1,6 @@
 #include "doc/DocTemplate.h"
 
 #include "base/MessageFormat.h"
-#include "app/WinApp.h"
 #include "doc/DocConstants.h"
 #include "doc/Document.h"
 #include "file/FileIdentity.h"

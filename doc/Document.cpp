@@ -3,8 +3,7 @@
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
 #include "base/WaitCursorScope.h"
-#include "app/WinApp.h"
-#include "base/AppServices.h"
+#include "doc/DocServices.h"
 #include "file/ArchiveException.h"
 #include "doc/DocConstants.h"
 #include "doc/DocManager.h"
@@ -45,7 +44,7 @@ bool MayExist(const char* path)
 // Saved or closed: the copy kept aside for a crash has done its job.
 void ForgetKeptAside(const CDocument* document)
 {
-    if (CRecoveryStore* store = CWinApp::Current()->m_pRecoveryStore.get())
+    if (CRecoveryStore* store = CDocServices::Current()->RecoveryStore())
         store->Forget(document);
 }
 } // namespace
@@ -136,7 +135,7 @@ void CDocument::AssignPath(const char* path, bool addToRecent)
         m_strPathName = MakeFullPath(path);
     ChangeTitle(DisplayTitle(m_strPathName.c_str(), TITLE_BUFFER).c_str());
     if (addToRecent)
-        CWinApp::Current()->NoteRecentFile(m_strPathName.c_str());
+        CDocServices::Current()->NoteRecentFile(m_strPathName.c_str());
 }
 
 void CDocument::SetModified(bool modified)
@@ -301,8 +300,8 @@ bool CDocument::SaveWithName(const char* path)
     if (saveAs)
     {
         lstrcpynA(name, ProposedFileName().c_str(), PATH_BUFFER);
-        if (!CWinApp::Current()->PromptForFileName(name, STR_SAVE_AS_TITLE, SAVE_EXTRA_FLAGS, false,
-                                                   m_pDocTemplate))
+        if (!CDocServices::Current()->PromptForFileName(name, STR_SAVE_AS_TITLE, SAVE_EXTRA_FLAGS,
+                                                        false, m_pDocTemplate))
             return false;
     }
     else
@@ -330,7 +329,7 @@ bool CDocument::SaveWithName(const char* path)
 
 bool CDocument::HeldByOtherDocument(const char* path) const
 {
-    CDocManager* manager = CWinApp::Current()->m_pDocumentManager.get();
+    CDocManager* manager = CDocServices::Current()->DocumentManager();
     CDocument* holder = manager ? manager->FindOpenDocument(MakeFullPath(path).c_str()) : nullptr;
     if (!holder || holder == this)
         return false;

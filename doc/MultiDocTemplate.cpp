@@ -2,8 +2,7 @@
 
 #include "base/MessageFormat.h"
 #include "base/WaitCursorScope.h"
-#include "app/WinApp.h"
-#include "base/AppServices.h"
+#include "doc/DocServices.h"
 #include "doc/Document.h"
 #include "res/Resource.h"
 #include "ui/FrameWnd.h"
@@ -54,7 +53,7 @@ void CMultiDocTemplate::DetachDocument(CDocument* document)
 
 CDocument* CMultiDocTemplate::OpenDocument(const char* path, bool makeVisible)
 {
-    CWinApp* app = CWinApp::Current();
+    CDocServices* app = CDocServices::Current();
     CDocument* document = CreateNewDocument();
     if (!document)
     {

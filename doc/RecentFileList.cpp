@@ -1,6 +1,6 @@
 #include "doc/RecentFileList.h"
 
-#include "app/WinApp.h"
+#include "doc/DocServices.h"
 #include "doc/DocConstants.h"
 #include "file/PathRules.h"
 #include "base/CmdUI.h"
@@ -188,7 +188,7 @@ std::string CRecentFileList::EntryName(int index) const
 
 void CRecentFileList::LoadFromSettings()
 {
-    CWinApp* app = CWinApp::Current();
+    CDocServices* app = CDocServices::Current();
     if (!app)
         return;
     std::vector<std::string> entries;
@@ -199,7 +199,7 @@ void CRecentFileList::LoadFromSettings()
 
 void CRecentFileList::SaveToSettings()
 {
-    CWinApp* app = CWinApp::Current();
+    CDocServices* app = CDocServices::Current();
     if (!app)
         return;
     app->WriteSettingString(m_strSection.c_str(), nullptr, nullptr);

@@ -1,8 +1,7 @@
 #include "doc/RecoveryStore.h"
 
 #include "base/MessageFormat.h"
-#include "app/WinApp.h"
-#include "base/AppServices.h"
+#include "doc/DocServices.h"
 #include "doc/DocConstants.h"
 #include "doc/DocManager.h"
 #include "doc/DocTemplate.h"
@@ -444,7 +443,7 @@ void CRecoveryStore::OfferLeftOvers(CDocTemplate& docTemplate)
     std::vector<LeftOverText> leftOvers = CollectLeftOvers();
     if (leftOvers.empty())
         return;
-    CWinApp* app = CWinApp::Current();
+    CDocServices* app = CDocServices::Current();
     std::string question =
         leftOvers.size() == 1
             ? LoadResourceString(STR_RECOVER_DOCUMENT)
@@ -471,7 +470,7 @@ void CRecoveryStore::OfferIfShown(const CDocManager& documents)
 // this process before the old file goes.
 void CRecoveryStore::Recover(const LeftOverText& left, CDocTemplate& docTemplate)
 {
-    CWinApp* app = CWinApp::Current();
+    CDocServices* app = CDocServices::Current();
     if (left.textLength > TEXT_LIMIT)
     {
         app->MessageBoxById(STR_FILE_TOO_LARGE, MB_OK, STR_FILE_TOO_LARGE);

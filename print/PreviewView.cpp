@@ -1,7 +1,7 @@
 #include "print/PreviewView.h"
 
 #include "base/MessageFormat.h"
-#include "app/WinApp.h"
+#include "print/PrintServices.h"
 #include "base/AppServices.h"
 #include "print/PreviewDC.h"
 #include "print/PrintConstants.h"
@@ -662,7 +662,7 @@ void CPreviewView::OnCmdNumPage()
 {
     m_nPages = 3 - m_nPages;
     m_nPagesWhenFit = m_nPages;
-    CWinApp::Current()->m_nNumPreviewPages = static_cast<int>(m_nPages);
+    CPrintServices::Current()->SetPreviewPageCount(static_cast<int>(m_nPages));
     GoToPage(m_nCurrentPage, true);
 }
 

@@ -1,9 +1,8 @@
 #include "print/PrintJob.h"
 
-#include "app/CommandLineInfo.h"
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
-#include "app/WinApp.h"
+#include "print/PrintServices.h"
 #include "base/AppServices.h"
 #include "doc/Document.h"
 #include "doc/FileDialog.h"
@@ -102,14 +101,14 @@ private:
 
 BOOL CALLBACK PrintAbortCallback(HDC, int)
 {
-    CWinApp* app = CWinApp::Current();
+    CPrintServices* app = CPrintServices::Current();
     MSG msg;
     while (!CPrintingDialog::m_bPrintCancelled && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
     {
         if (!app->PumpMessage())
         {
             // The main loop must still see the quit once the job has ended.
-            PostQuitMessage(static_cast<int>(app->m_msgCur.wParam));
+            PostQuitMessage(app->QuitCode());
             return FALSE;
         }
     }
@@ -138,10 +137,9 @@ void CPrintJob::Run(bool direct)
 // A print-to request names its printer; other direct prints use the kept one.
 bool CPrintJob::TakeShellPrinter()
 {
-    CCommandLineInfo* request = CWinApp::Current()->m_pShellRequest;
-    if (!request || request->m_nStartupCommand != StartupCommand::StartPrintTo)
+    HDC dc = nullptr;
+    if (!CPrintServices::Current()->MakeShellPrinterContext(dc))
         return true;
-    HDC dc = CreatePrintToContext(*request);
     m_info.SetPrinterDC(dc);
     return dc != nullptr;
 }
@@ -208,9 +206,8 @@ void CPrintJob::Print(const std::string& documentName, const std::string& output
         return;
     }
     SpooledDocument spooled(dc.m_hDC);
-    CCommandLineInfo* request = CWinApp::Current()->m_pShellRequest;
-    if (PrintPages(dc, progress) && spooled.Finish() && request)
-        request->m_bPrinted = true;
+    if (PrintPages(dc, progress) && spooled.Finish())
+        CPrintServices::Current()->NoteShellPrintDone();
 }
 
 // False after an error or Cancel: the document is then aborted.

@@ -1,6 +1,5 @@
 #include "print/PrinterBlocks.h"
 
-#include "app/CommandLineInfo.h"
 #include "base/Handles.h"
 
 #include <cstddef>
@@ -73,10 +72,9 @@ HDC CreateDeviceContextFromHandles(HGLOBAL devNames, HGLOBAL devMode)
     return CreatePrinterContext(names->driver, names->device, names->port, WholeDeviceMode(mode));
 }
 
-HDC CreatePrintToContext(const CCommandLineInfo& request)
+HDC CreatePrintToContext(const DeviceNames& names)
 {
-    return CreatePrinterContext(request.m_strDriver, request.m_strPrinter, request.m_strPort,
-                                nullptr);
+    return CreatePrinterContext(names.driver, names.device, names.port, nullptr);
 }
 
 void FreeGlobalBlock(HGLOBAL block)

@@ -7,8 +7,6 @@
 #include <optional>
 #include <string>
 
-class CCommandLineInfo;
-
 // The longest printer, driver or port name the platform knows: longer ones are
 // refused without asking it.
 constexpr size_t MAX_PRINTER_NAME_LENGTH = MAX_PATH - 1;
@@ -33,7 +31,7 @@ HDC CreateDeviceContextFromHandles(HGLOBAL devNames, HGLOBAL devMode);
 // A context for the printer a print-to request names (printer, driver, port), with
 // the driver's default settings; null when a name is too long or the platform has
 // no such printer.
-HDC CreatePrintToContext(const CCommandLineInfo& request);
+HDC CreatePrintToContext(const DeviceNames& names);
 
 // Frees a block of a printer selection, dropping every lock left on it first.
 // A null block is ignored.

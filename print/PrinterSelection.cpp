@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/WinApp.h"
+#include "print/PrintServices.h"
 #include "base/Handles.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
@@ -59,8 +59,8 @@ CPrinterSelection::CPrinterSelection(HGLOBAL& devMode, HGLOBAL& devNames)
 {
 }
 
-CPrinterSelection::CPrinterSelection(CWinApp& app)
-    : CPrinterSelection(app.m_hDevMode, app.m_hDevNames)
+CPrinterSelection::CPrinterSelection(CPrintServices& app)
+    : CPrinterSelection(app.KeptDevMode(), app.KeptDevNames())
 {
 }
 

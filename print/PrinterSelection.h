@@ -9,7 +9,7 @@
 #include "print/PrinterBlocks.h"
 
 class CPrintDialog;
-class CWinApp;
+class CPrintServices;
 
 // The one printer selection of the process: which printer, driver and port to
 // print on and that printer's device settings, in the application's m_hDevMode
@@ -20,7 +20,7 @@ class CPrinterSelection
 {
 public:
     CPrinterSelection(HGLOBAL& devMode, HGLOBAL& devNames);
-    explicit CPrinterSelection(CWinApp& app);
+    explicit CPrinterSelection(CPrintServices& app);
     virtual ~CPrinterSelection() = default;
 
     // Fills an empty selection (or any, when forced) from the system's default

@@ -1,6 +1,5 @@
 #include "print/PrintingDialog.h"
 
-#include "app/WinApp.h"
 #include "base/AppServices.h"
 #include "res/Resource.h"
 #include "text/View.h"
@@ -26,7 +25,7 @@ void CPrintingDialog::SetItemText(int id, const char* text)
 
 bool CPrintingDialog::OnInitDialog()
 {
-    SetWindowTextA(m_hWnd, CWinApp::Current()->m_pszAppName.c_str());
+    SetWindowTextA(m_hWnd, CAppServices::Current()->AppName().c_str());
     CenterOverOwner();
     return true;
 }

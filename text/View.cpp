@@ -2,12 +2,12 @@
 
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
-#include "app/WinApp.h"
 #include "doc/Document.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
 #include "print/PrintJob.h"
 #include "print/PrintJobInfo.h"
+#include "print/PrintServices.h"
 #include "print/PrinterSelection.h"
 #include "res/Resource.h"
 #include "base/CmdUI.h"
@@ -161,7 +161,7 @@ void CView::EndPreview(CDC* dc, PrintJobInfo& info, POINT, CPreviewView*)
 
 bool CView::DoPreparePrinting(PrintJobInfo& info)
 {
-    CWinApp* app = CWinApp::Current();
+    CPrintServices* app = CPrintServices::Current();
     CPrinterSelection printers(*app);
     if (info.GetMaxPage() < info.GetMinPage())
         info.SetMaxPage(info.GetMinPage());
@@ -187,7 +187,7 @@ bool CView::DoPreparePrinting(PrintJobInfo& info)
     }
     if (!info.PrinterDC())
         return false;
-    info.m_nPagesShown = static_cast<UINT>(app->m_nNumPreviewPages);
+    info.m_nPagesShown = static_cast<UINT>(app->PreviewPageCount());
     info.m_strPageStatus = LoadResourceString(STR_PREVIEW_PAGE_STATUS);
     return true;
 }

@@ -2,9 +2,7 @@
 
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
-#include "app/WinApp.h"
-#include "base/AppServices.h"
-#include "app/CommandLineInfo.h"
+#include "ui/FrameServices.h"
 #include "doc/Document.h"
 #include "res/Resource.h"
 #include "text/View.h"
@@ -77,12 +75,12 @@ bool RectChanged(HWND hWnd, HWND parent, const RECT& wanted)
 
 CFrameWnd::CFrameWnd()
 {
-    CWinApp::Current()->AddFrame(this);
+    CFrameServices::Current()->AddFrame(this);
 }
 
 CFrameWnd::~CFrameWnd()
 {
-    if (CWinApp* app = CWinApp::Current())
+    if (CFrameServices* app = CFrameServices::Current())
         app->RemoveFrame(this);
 }
 
@@ -170,12 +168,9 @@ LRESULT CFrameWnd::OnDestroy(WPARAM, LPARAM)
 {
     if (m_hMenuDefault && GetMenu(m_hWnd) != m_hMenuDefault)
         SetMenu(m_hWnd, m_hMenuDefault);
-    CWinApp* app = CWinApp::Current();
-    if (app->m_pMainWnd == this)
-    {
-        PostQuitMessage(0);
-        app->m_pMainWnd = nullptr;
-    }
+    CFrameServices* app = CFrameServices::Current();
+    if (app->MainWindow() == this)
+        app->MainWindowDestroyed();
     return Default();
 }
 
@@ -216,14 +211,8 @@ void CFrameWnd::InitialShow(CDocument* document, bool makeVisible)
         SendToDescendants(MSG_INITIAL_UPDATE, 0, 0, true);
         if (m_pCurrentView)
             m_pCurrentView->FrameActivated(WA_INACTIVE, this);
-        int showCommand = -1;
-        CWinApp* app = CWinApp::Current();
-        if (app->m_pMainWnd == this)
-        {
-            showCommand = app->m_nCmdShow;
-            app->m_nCmdShow = -1;
-        }
-        ShowAndActivate(showCommand);
+        CFrameServices* app = CFrameServices::Current();
+        ShowAndActivate(app->MainWindow() == this ? app->TakeShowCommand() : -1);
         if (m_pCurrentView)
             m_pCurrentView->ViewActivated(true, m_pCurrentView, m_pCurrentView);
     }
@@ -383,8 +372,8 @@ LRESULT CFrameWnd::OnClose(WPARAM, LPARAM)
     CDocument* document = CurrentDocument();
     if (document && !document->MayCloseFrame(this))
         return 0;
-    CWinApp* app = CWinApp::Current();
-    if (app->m_pMainWnd == this)
+    CFrameServices* app = CFrameServices::Current();
+    if (app->MainWindow() == this)
     {
         if (!document)
         {
@@ -392,7 +381,7 @@ LRESULT CFrameWnd::OnClose(WPARAM, LPARAM)
                 return 0;
             app->HideMainWindow();
             app->CloseAll();
-            if (!app->m_pMainWnd)
+            if (!app->MainWindow())
             {
                 PostQuitMessage(0);
                 return 0;
@@ -414,19 +403,15 @@ LRESULT CFrameWnd::OnClose(WPARAM, LPARAM)
 
 LRESULT CFrameWnd::OnQueryEndSession(WPARAM, LPARAM)
 {
-    CWinApp* app = CWinApp::Current();
-    return app->m_pMainWnd == this ? app->PromptSaveAll() : TRUE;
+    CFrameServices* app = CFrameServices::Current();
+    return app->MainWindow() == this ? app->PromptSaveAll() : TRUE;
 }
 
 LRESULT CFrameWnd::OnEndSession(WPARAM wParam, LPARAM)
 {
-    CWinApp* app = CWinApp::Current();
-    if (wParam && app->m_pMainWnd == this)
-    {
-        SetUserInControl(true);
-        app->CloseAll();
-        app->ShutdownInstance();
-    }
+    CFrameServices* app = CFrameServices::Current();
+    if (wParam && app->MainWindow() == this)
+        app->SessionEnding();
     return 0;
 }
 
@@ -438,8 +423,8 @@ bool CFrameWnd::RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe
         return true;
     if (DispatchOwn(id, code, extra, probe))
         return true;
-    CWinApp* app = CWinApp::Current();
-    return app && app->RouteCommand(id, code, extra, probe);
+    CFrameServices* app = CFrameServices::Current();
+    return app && app->RouteAppCommand(id, code, extra, probe);
 }
 
 bool CFrameWnd::TranslateOwnAccelerators(MSG* msg)

@@ -1,12 +1,9 @@
 #include "ui/MDIFrameWnd.h"
 
 #include "base/Platform.h"
-#include "app/ShellIntegration.h"
-#include "app/WinApp.h"
-#include "base/AppServices.h"
+#include "ui/FrameServices.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
-#include "print/PrinterSelection.h"
 #include "res/Resource.h"
 #include "base/CmdUI.h"
 #include "ui/ControlBar.h"
@@ -258,35 +255,36 @@ void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* ui)
 
 LRESULT CMDIFrameWnd::OnDdeInitiate(WPARAM wParam, LPARAM lParam)
 {
-    return ShellIntegration::HandleDdeInitiate(this, wParam, lParam);
+    return CFrameServices::Current()->HandleShellMessage(this, WM_DDE_INITIATE, wParam, lParam);
 }
 
 LRESULT CMDIFrameWnd::OnDdeExecute(WPARAM wParam, LPARAM lParam)
 {
-    return ShellIntegration::HandleDdeExecute(this, wParam, lParam);
+    return CFrameServices::Current()->HandleShellMessage(this, WM_DDE_EXECUTE, wParam, lParam);
 }
 
 LRESULT CMDIFrameWnd::OnDdeTerminate(WPARAM wParam, LPARAM lParam)
 {
-    return ShellIntegration::HandleDdeTerminate(this, wParam, lParam);
+    return CFrameServices::Current()->HandleShellMessage(this, WM_DDE_TERMINATE, wParam, lParam);
 }
 
 LRESULT CMDIFrameWnd::OnEnable(WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = CFrameWnd::OnEnable(wParam, lParam);
     if (wParam)
-        ShellIntegration::HandleWindowEnabled(this);
+        CFrameServices::Current()->HandleShellMessage(this, WM_ENABLE, wParam, lParam);
     return result;
 }
 
 LRESULT CMDIFrameWnd::OnShellRequestTurn(WPARAM wParam, LPARAM lParam)
 {
-    return ShellIntegration::HandleShellRequestTurn(this, wParam, lParam);
+    return CFrameServices::Current()->HandleShellMessage(this, MSG_RUN_SHELL_REQUESTS, wParam,
+                                                         lParam);
 }
 
 LRESULT CMDIFrameWnd::OnDropFiles(WPARAM wParam, LPARAM lParam)
 {
-    return ShellIntegration::HandleDroppedFiles(this, wParam, lParam);
+    return CFrameServices::Current()->HandleShellMessage(this, WM_DROPFILES, wParam, lParam);
 }
 
 // The kept printer's settings follow changes made in the printer's own setup.
@@ -294,7 +292,6 @@ LRESULT CMDIFrameWnd::OnDevModeChange(WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = Default();
     SendToDescendants(WM_DEVMODECHANGE, wParam, lParam, false);
-    CPrinterSelection(*CWinApp::Current())
-        .PrinterSettingsChanged(reinterpret_cast<const char*>(lParam));
+    CFrameServices::Current()->PrinterSettingsChanged(reinterpret_cast<const char*>(lParam));
     return result;
 }

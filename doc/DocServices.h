@@ -1,0 +1,36 @@
+#pragma once
+
+#include <windows.h>
+
+#include "ui/FrameServices.h"
+
+class CDocManager;
+class CDocTemplate;
+class CDocument;
+class CRecoveryStore;
+
+// What documents ask of the application: the document manager it owns, the
+// recent file list, the file-name dialog, opening a path and the recovery store.
+class CDocServices : public CFrameServices
+{
+public:
+    static CDocServices* Current() { return s_pCurrent; }
+
+    virtual CDocManager* DocumentManager() = 0;
+    // Null for starts that keep nothing aside (print, print-to, unregister).
+    virtual CRecoveryStore* RecoveryStore() = 0;
+    virtual CDocument* OpenDocumentByPath(const char* path) = 0;
+    virtual void NoteRecentFile(const char* path) = 0;
+    virtual bool PromptForFileName(char* name, UINT titleId, DWORD flags, bool open,
+                                   CDocTemplate* docTemplate) = 0;
+
+protected:
+    static void SetCurrent(CDocServices* services)
+    {
+        s_pCurrent = services;
+        CFrameServices::SetCurrent(services);
+    }
+
+private:
+    inline static CDocServices* s_pCurrent = nullptr;
+};
