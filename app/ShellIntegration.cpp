@@ -448,12 +448,6 @@ void RunCommand(CWinApp& app, HWND window, const char* text)
     if (app.m_shellRequests.HasWaiting() && IsWindow(window))
         AskForTurn(window);
 }
-
-// Gives the drop back to the shell whatever happens while its files open.
-struct DropFinisher
-{
-    void operator()(HDROP drop) const { DragFinish(drop); }
-};
 } // namespace
 
 namespace ShellIntegration
@@ -568,7 +562,8 @@ LRESULT HandleDdeTerminate(CFrameWnd* frame, WPARAM wParam, LPARAM lParam)
 LRESULT HandleDroppedFiles(CFrameWnd* frame, WPARAM wParam, LPARAM)
 {
     auto drop = reinterpret_cast<HDROP>(wParam);
-    const OwnedHandle<HDROP, DropFinisher> finishing(drop);
+    // Given back to the shell whatever happens while its files open.
+    const OwnedDrop finishing(drop);
     SetActiveWindow(frame->m_hWnd);
     CWinApp* app = CWinApp::Current();
     UINT count = drop ? DragQueryFileA(drop, DROP_COUNT_QUERY, nullptr, 0) : 0;

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+#include <winspool.h>
+
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -36,6 +39,15 @@ struct KernelHandleCloser
 {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
+struct PrinterCloser
+{
+    void operator()(HANDLE printer) const { ClosePrinter(printer); }
+};
+// Gives a drop back to the shell.
+struct DropFinisher
+{
+    void operator()(HDROP drop) const { DragFinish(drop); }
+};
 
 template <class Handle, class Deleter>
 using OwnedHandle = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter>;
@@ -50,11 +62,44 @@ using OwnedCursor = OwnedHandle<HCURSOR, CursorDeleter>;
 using OwnedLocalBlock = OwnedHandle<HLOCAL, LocalBlockDeleter>;
 using OwnedGlobalBlock = OwnedHandle<HGLOBAL, GlobalBlockDeleter>;
 using OwnedKernelHandle = OwnedHandle<HANDLE, KernelHandleCloser>;
+using OwnedPrinter = OwnedHandle<HANDLE, PrinterCloser>;
+using OwnedDrop = OwnedHandle<HDROP, DropFinisher>;
 
 inline ScreenDC GetScreenDC()
 {
     return ScreenDC(GetDC(nullptr));
 }
+
+// The context of a window's client area, or of the whole window with its
+// frame, released when the block ends.
+class WindowDC
+{
+public:
+    enum class Area
+    {
+        Client,
+        Whole,
+    };
+
+    explicit WindowDC(HWND window, Area area = Area::Client)
+        : m_hWnd(window), m_hDC(area == Area::Whole ? GetWindowDC(window) : GetDC(window))
+    {
+    }
+    ~WindowDC()
+    {
+        if (m_hDC)
+            ReleaseDC(m_hWnd, m_hDC);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+
+    // Null when the platform gave no context.
+    HDC Get() const { return m_hDC; }
+
+private:
+    HWND m_hWnd;
+    HDC m_hDC;
+};
 
 // Selects an object into a context for the block and puts the previous one back.
 class SelectedObject

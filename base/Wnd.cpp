@@ -4,6 +4,7 @@
 #include "base/Exception.h"
 #include "base/CmdUI.h"
 
+#include <memory>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -17,7 +18,7 @@ namespace
 struct WindowState
 {
     std::unordered_map<HWND, CWnd*> permanent;
-    std::unordered_map<HWND, CWnd*> temporary;
+    std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
     std::vector<std::string> ownClasses;
     CWnd* pendingCreate = nullptr;
     HHOOK creationHook = nullptr;
@@ -192,22 +193,18 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     auto& temp = State().temporary;
     auto it = temp.find(hWnd);
     if (it != temp.end())
-        return it->second;
-    auto* wnd = new CWnd;
+        return it->second.get();
+    auto wnd = std::make_unique<CWnd>();
     wnd->m_hWnd = hWnd;
     wnd->m_bTemporary = true;
-    temp[hWnd] = wnd;
-    return wnd;
+    return (temp[hWnd] = std::move(wnd)).get();
 }
 
 void CWnd::ReleaseTemporaryObjects()
 {
     auto& temp = State().temporary;
-    for (auto& [hWnd, wnd] : temp)
-    {
-        wnd->m_hWnd = nullptr;
-        delete wnd;
-    }
+    for (auto& entry : temp)
+        entry.second->m_hWnd = nullptr;
     temp.clear();
 }
 

@@ -69,6 +69,20 @@ private:
     bool HasSeparateAttribDC() const { return m_hAttribDC && m_hAttribDC != m_hDC; }
 };
 
+// Saves a context's state for the block and restores it when the block ends.
+class CSavedDCState
+{
+public:
+    explicit CSavedDCState(CDC& dc) : m_dc(dc), m_nSavedId(dc.SaveDC()) {}
+    ~CSavedDCState() { m_dc.RestoreDC(m_nSavedId); }
+    CSavedDCState(const CSavedDCState&) = delete;
+    CSavedDCState& operator=(const CSavedDCState&) = delete;
+
+private:
+    CDC& m_dc;
+    int m_nSavedId;
+};
+
 // A CDC over a context it neither created nor deletes; detaches when it goes.
 class CAttachedDC : public CDC
 {

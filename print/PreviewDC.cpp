@@ -108,11 +108,9 @@ SIZE CPreviewDC::ScreenPixelsPerInch()
     static const SIZE s_ppi = []
     {
         SIZE ppi = {DEFAULT_SCREEN_PPI, DEFAULT_SCREEN_PPI};
-        if (HDC screen = GetDC(nullptr))
-        {
-            ppi = {::GetDeviceCaps(screen, LOGPIXELSX), ::GetDeviceCaps(screen, LOGPIXELSY)};
-            ReleaseDC(nullptr, screen);
-        }
+        if (ScreenDC screen = GetScreenDC())
+            ppi = {::GetDeviceCaps(screen.get(), LOGPIXELSX),
+                   ::GetDeviceCaps(screen.get(), LOGPIXELSY)};
         return ppi;
     }();
     return s_ppi;
@@ -252,13 +250,11 @@ void CPreviewDC::MatchScreenFont()
     }
     if (!m_hDC)
         return;
-    HFONT font = CreateMatchingScreenFont();
-    if (!font)
-        return;
-    m_hScreenFont.reset(font);
+    if (OwnedFont font = CreateMatchingScreenFont())
+        m_hScreenFont = std::move(font);
 }
 
-HFONT CPreviewDC::CreateMatchingScreenFont()
+OwnedFont CPreviewDC::CreateMatchingScreenFont()
 {
     LOGFONTA logFont;
     TEXTMETRICA printerMetrics;
@@ -276,10 +272,10 @@ HFONT CPreviewDC::CreateMatchingScreenFont()
     logFont.lfStrikeOut = printerMetrics.tmStruckOut;
     logFont.lfCharSet = printerMetrics.tmCharSet;
     logFont.lfPitchAndFamily = printerMetrics.tmPitchAndFamily;
-    HFONT font = CreateFontIndirectA(&logFont);
+    OwnedFont font(CreateFontIndirectA(&logFont));
     if (!font)
         return nullptr;
-    SelectObject(m_hDC, font);
+    SelectObject(m_hDC, font.get());
 
     // A face that only comes in fixed sizes may come out taller than asked for;
     // then any face the platform finds for that height is closer to the paper.
@@ -297,11 +293,10 @@ HFONT CPreviewDC::CreateMatchingScreenFont()
     logFont.lfFaceName[0] = '\0';
     bool decorative = (logFont.lfPitchAndFamily & 0xF0) == FF_DECORATIVE;
     logFont.lfPitchAndFamily = decorative ? FF_DECORATIVE : 0;
-    HFONT closer = CreateFontIndirectA(&logFont);
+    OwnedFont closer(CreateFontIndirectA(&logFont));
     if (!closer)
         return font;
-    SelectObject(m_hDC, closer);
-    DeleteObject(font);
+    SelectObject(m_hDC, closer.get());
     return closer;
 }
 

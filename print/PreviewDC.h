@@ -47,6 +47,21 @@ public:
     void SetAttributeContext(HDC printer);
     void SetOutputContext(HDC screen);
     void ReleaseOutputContext();
+    // Draws on a screen context for the block.
+    class OutputScope
+    {
+    public:
+        OutputScope(CPreviewDC& surface, HDC screen) : m_surface(surface)
+        {
+            surface.SetOutputContext(screen);
+        }
+        ~OutputScope() { m_surface.ReleaseOutputContext(); }
+        OutputScope(const OutputScope&) = delete;
+        OutputScope& operator=(const OutputScope&) = delete;
+
+    private:
+        CPreviewDC& m_surface;
+    };
     void SetZoomRatio(int num, int den);
     void SetPageOrigin(SIZE origin);
     void ClipToPrintablePage();
@@ -89,7 +104,7 @@ private:
     void MatchScreenFont();
     void CopyDrawingAttributes();
     // A screen font for the printer's current font; null when none can be made.
-    HFONT CreateMatchingScreenFont();
+    OwnedFont CreateMatchingScreenFont();
     // Moves the screen's current position left by a right-aligned run's lead-in.
     void ApplyRightAdjust(int rightAdjust);
     int SegmentExtent(const char* text, int segmentStart, int breakIndex, bool isTab) const;

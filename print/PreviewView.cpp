@@ -2,7 +2,6 @@
 
 #include "base/MessageFormat.h"
 #include "print/PrintServices.h"
-#include "base/AppServices.h"
 #include "print/PreviewDC.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
@@ -312,15 +311,15 @@ bool CPreviewView::AttachPrintView(CView* view)
     m_dcPrint.m_bPrinting = true;
     m_pPreviewDC->SetAttributeContext(printer);
     m_pPreviewDC->m_bPrinting = true;
-    int saved = m_dcPrint.SaveDC();
-    if (HDC screen = GetDC(m_hWnd))
     {
-        m_pPreviewDC->SetOutputContext(screen);
-        view->BeginJob(m_pPreviewDC.get(), *m_pJobInfo);
-        m_pPreviewDC->ReleaseOutputContext();
-        ReleaseDC(m_hWnd, screen);
+        CSavedDCState saved(m_dcPrint);
+        WindowDC screen(m_hWnd);
+        if (screen.Get())
+        {
+            CPreviewDC::OutputScope output(*m_pPreviewDC, screen.Get());
+            view->BeginJob(m_pPreviewDC.get(), *m_pJobInfo);
+        }
     }
-    m_dcPrint.RestoreDC(saved);
 
     m_sizePrinterPPI = {m_dcPrint.GetDeviceCaps(LOGPIXELSX), m_dcPrint.GetDeviceCaps(LOGPIXELSY)};
     m_nPages = std::min(std::max(m_pJobInfo->m_nPagesShown, 1u), m_nMaxPages);
@@ -531,8 +530,17 @@ void CPreviewView::Draw(CDC* dc)
 
 bool CPreviewView::DrawSlot(HDC paint, UINT n, HPEN framePen, HPEN shadowPen)
 {
-    int saved = m_dcPrint.SaveDC();
-    m_pPreviewDC->SetOutputContext(paint);
+    if (DrawPageInSlot(paint, n, framePen, shadowPen))
+        return true;
+    if (n == 0 && m_nCurrentPage > 1)
+        GoToPage(m_nCurrentPage - 1, true);
+    return false;
+}
+
+bool CPreviewView::DrawPageInSlot(HDC paint, UINT n, HPEN framePen, HPEN shadowPen)
+{
+    CSavedDCState saved(m_dcPrint);
+    CPreviewDC::OutputScope output(*m_pPreviewDC, paint);
     m_pJobInfo->m_nPage = m_nCurrentPage + n;
     if (m_pJobInfo->m_nPage <= MaxPage())
         m_pPrintView->PreparePage(m_pPreviewDC.get(), m_pJobInfo.get());
@@ -546,10 +554,6 @@ bool CPreviewView::DrawSlot(HDC paint, UINT n, HPEN framePen, HPEN shadowPen)
     {
         if (m_pJobInfo->m_nPage > MinPage() && m_pJobInfo->m_nPage <= MaxPage())
             m_pJobInfo->SetMaxPage(m_pJobInfo->m_nPage - 1);
-        m_pPreviewDC->ReleaseOutputContext();
-        m_dcPrint.RestoreDC(saved);
-        if (n == 0 && m_nCurrentPage > 1)
-            GoToPage(m_nCurrentPage - 1, true);
         return false;
     }
     PreviewPageSlot& slot = m_pPageSlots[n];
@@ -561,8 +565,6 @@ bool CPreviewView::DrawSlot(HDC paint, UINT n, HPEN framePen, HPEN shadowPen)
 
     ShowPageStatus(m_nCurrentPage, n + 1);
     RenderSlot(n, origin);
-    m_pPreviewDC->ReleaseOutputContext();
-    m_dcPrint.RestoreDC(saved);
     return true;
 }
 

@@ -136,6 +136,8 @@ private:
     bool HitTestPage(POINT point, UINT& slot, POINT& onPaper) const;
     // Draws slot n; false when the page does not exist and drawing stops.
     bool DrawSlot(HDC paint, UINT n, HPEN framePen, HPEN shadowPen);
+    // False when the slot's page does not exist (the page count is then known).
+    bool DrawPageInSlot(HDC paint, UINT n, HPEN framePen, HPEN shadowPen);
     void RenderSlot(UINT n, POINT origin);
     // The frame work of ending a preview, after the view that started it has had its say.
     void LeavePreview();

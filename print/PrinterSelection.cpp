@@ -15,12 +15,6 @@
 
 namespace
 {
-struct PrinterCloser
-{
-    void operator()(HANDLE printer) const { ClosePrinter(printer); }
-};
-using PrinterHandle = std::unique_ptr<void, PrinterCloser>;
-
 bool SamePrinter(const DeviceNames& a, const DeviceNames& b)
 {
     return a.driver == b.driver && a.device == b.device && a.port == b.port;
@@ -155,7 +149,7 @@ void CPrinterSelection::PrinterSettingsChanged(const char* deviceName)
     HANDLE opened = nullptr;
     if (!OpenPrinterA(name.data(), &opened, nullptr))
         return;
-    PrinterHandle printer(opened);
+    OwnedPrinter printer(opened);
     FreeGlobalBlock(m_hDevMode);
     m_hDevMode = ReadDriverDeviceMode(printer.get(), name);
 }

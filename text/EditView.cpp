@@ -110,10 +110,7 @@ void HandBlockToControl(HWND control, HLOCAL text)
 
 CEditView::CEditView() : CCtrlView("EDIT") {}
 
-CEditView::~CEditView()
-{
-    delete[] m_shadowText;
-}
+CEditView::~CEditView() = default;
 
 bool CEditView::PreCreateWindow(CREATESTRUCTA& cs)
 {
@@ -189,18 +186,17 @@ const char* CEditView::RefreshShadowText()
         UINT length = static_cast<UINT>(GetWindowTextLengthA(m_hWnd));
         if (length + 1 > m_shadowSize)
         {
-            auto* grown = new (std::nothrow) char[length + 1];
+            std::unique_ptr<char[]> grown(new (std::nothrow) char[length + 1]);
             if (!grown)
                 ThrowMemoryException();
-            delete[] m_shadowText;
-            m_shadowText = grown;
+            m_shadowText = std::move(grown);
             m_shadowSize = length + 1;
         }
         m_shadowText[0] = '\0';
-        GetWindowTextA(m_hWnd, m_shadowText, static_cast<int>(m_shadowSize));
+        GetWindowTextA(m_hWnd, m_shadowText.get(), static_cast<int>(m_shadowSize));
         SendMessageA(m_hWnd, EM_SETMODIFY, FALSE, 0);
     }
-    return m_shadowText;
+    return m_shadowText.get();
 }
 
 void CEditView::ReleaseText()
@@ -297,8 +293,7 @@ void CEditView::LoadTextFrom(CArchive& archive, UINT length)
     bool set = SendMessageA(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(block.Bytes())) != 0;
     if (!set || static_cast<UINT>(SendMessageA(m_hWnd, WM_GETTEXTLENGTH, 0, 0)) < length)
         ThrowMemoryException();
-    delete[] m_shadowText;
-    m_shadowText = nullptr;
+    m_shadowText.reset();
     m_shadowSize = 0;
 }
 
@@ -571,12 +566,11 @@ void CEditView::BeginJob(CDC* dc, PrintJobInfo&)
     GetObjectA(GetStockObject(SYSTEM_FONT), sizeof(system), &system);
     if (lstrcmpiA(font.lfFaceName, system.lfFaceName) == 0)
         return;
-    HDC screen = GetDC(nullptr);
-    font.lfHeight =
-        MulDiv(font.lfHeight, dc->GetDeviceCaps(LOGPIXELSY), GetDeviceCaps(screen, LOGPIXELSY));
-    font.lfWidth =
-        MulDiv(font.lfWidth, dc->GetDeviceCaps(LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSX));
-    ReleaseDC(nullptr, screen);
+    ScreenDC screen = GetScreenDC();
+    font.lfHeight = MulDiv(font.lfHeight, dc->GetDeviceCaps(LOGPIXELSY),
+                           GetDeviceCaps(screen.get(), LOGPIXELSY));
+    font.lfWidth = MulDiv(font.lfWidth, dc->GetDeviceCaps(LOGPIXELSX),
+                          GetDeviceCaps(screen.get(), LOGPIXELSX));
     m_hMirrorFont.reset(CreateFontIndirectA(&font));
     m_hPrinterFont = m_hMirrorFont.get();
 }
@@ -614,7 +608,7 @@ bool CEditView::LayOutPagesUpTo(CDC* dc, PrintJobInfo& info)
 {
     RECT savedRect = info.m_rectPage;
     UINT requested = info.m_nPage;
-    int saved = dc->SaveDC();
+    CSavedDCState saved(*dc);
     dc->IntersectClipRect(RECT{0, 0, 0, 0});
     info.m_nPage = static_cast<UINT>(m_aPageStart.size());
     TextAccess access(this); // nothing changes the text until every page is known
@@ -629,7 +623,6 @@ bool CEditView::LayOutPagesUpTo(CDC* dc, PrintJobInfo& info)
         ++info.m_nPage;
     }
     bool reached = info.m_nPage == requested;
-    dc->RestoreDC(saved);
     info.m_nPage = requested;
     info.m_rectPage = savedRect;
     return reached;
@@ -739,7 +732,7 @@ UINT CEditView::LayOutTextInRect(CDC* dc, RECT& rect, UINT start, UINT stop)
 
     LineMetrics metrics;
     MeasureLines(dc, m_nTabStops, metrics);
-    int saved = dc->SaveDC();
+    CSavedDCState saved(*dc);
     bool layoutOnly = dc->IntersectClipRect(rect) == NULLREGION;
     RectLayout layout(dc, rect, text, metrics, layoutOnly);
     UINT i = start;
@@ -754,7 +747,6 @@ UINT CEditView::LayOutTextInRect(CDC* dc, RECT& rect, UINT start, UINT stop)
             layout.ClipLine(i, e);
         i = SkipLineBreak(text, stop, e);
     } while (i < stop && layout.HasRoomForLine());
-    dc->RestoreDC(saved);
     rect.bottom = layout.Bottom();
     return i;
 }

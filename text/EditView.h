@@ -21,7 +21,7 @@ public:
     ~CEditView() override;
 
     int m_nTabStops = DEFAULT_TAB_STOPS;
-    char* m_shadowText = nullptr;
+    std::unique_ptr<char[]> m_shadowText;
     UINT m_shadowSize = 0;
     std::vector<UINT> m_aPageStart;
     HFONT m_hPrinterFont = nullptr;

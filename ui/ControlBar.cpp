@@ -5,6 +5,7 @@
 #include "res/Resource.h"
 #include "ui/BarConstants.h"
 #include "base/CmdUI.h"
+#include "base/Handles.h"
 #include "ui/DockBar.h"
 #include "ui/FrameWnd.h"
 #include "ui/ToolTipCtrl.h"
@@ -353,13 +354,12 @@ LRESULT CControlBar::OnNcPaint(WPARAM, LPARAM)
     OffsetRect(&window, -window.left, -window.top);
     if (EqualRect(&window, &client))
         return 0;
-    HDC dc = GetWindowDC(m_hWnd);
-    if (!dc)
+    WindowDC dc(m_hWnd, WindowDC::Area::Whole);
+    if (!dc.Get())
         return 0;
-    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    FillRect(dc, &window, GetSysColorBrush(COLOR_BTNFACE));
-    DrawBorders(dc, window);
-    ReleaseDC(m_hWnd, dc);
+    ExcludeClipRect(dc.Get(), client.left, client.top, client.right, client.bottom);
+    FillRect(dc.Get(), &window, GetSysColorBrush(COLOR_BTNFACE));
+    DrawBorders(dc.Get(), window);
     return 0;
 }
 
