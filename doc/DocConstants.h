@@ -22,3 +22,5 @@ constexpr const char* PROPOSAL_STOP_CHARS = " #%;/\\";
 // paused this long, and at least this often while it goes on (milliseconds).
 constexpr DWORD RECOVERY_PAUSE = 2000;
 constexpr DWORD RECOVERY_LONGEST_WAIT = 30000;
+// The recovery question names this many documents, then says how many more.
+constexpr size_t RECOVERY_NAMES_SHOWN = 5;

@@ -8,6 +8,7 @@
 #include "doc/Document.h"
 #include "file/Archive.h"
 #include "file/File.h"
+#include "file/FileIdentity.h"
 #include "file/PathRules.h"
 #include "res/Resource.h"
 #include "text/TextConstants.h"
@@ -196,6 +197,7 @@ bool ReadLeftOver(const std::string& path, LeftOverText& left)
             return false;
         left.file = path;
         left.textOffset = static_cast<DWORD>(end + strlen(HEADER_END));
+        GetFileTime(file.m_hFileHandle, nullptr, nullptr, &left.keptAt);
         return file.Length() == left.textOffset + left.textLength;
     }
     catch (CException* e)
@@ -205,19 +207,87 @@ bool ReadLeftOver(const std::string& path, LeftOverText& left)
     }
 }
 
+// Of two texts of one file, the one written aside later; the file names
+// break a tie, so exactly one of them wins.
+bool WrittenLater(const LeftOverText& a, const LeftOverText& b)
+{
+    LONG order = CompareFileTime(&a.keptAt, &b.keptAt);
+    return order != 0 ? order > 0 : a.file > b.file;
+}
+
+// One document per file: the text of a file written aside last takes its path
+// unless the file is open here with changes; every other text of it comes back
+// untitled, so that nothing is dropped.
+void DecideWhichTakeTheirPaths(std::vector<LeftOverText>& leftOvers,
+                               const CDocTemplate& docTemplate)
+{
+    for (LeftOverText& left : leftOvers)
+    {
+        if (left.path.empty())
+            continue;
+        const CDocument* open = docTemplate.DocumentOfFile(left.path.c_str());
+        left.comesBackUntitled = open && open->GetModified();
+        for (const LeftOverText& other : leftOvers)
+            if (&other != &left && !other.path.empty() && WrittenLater(other, left) &&
+                SameFile(other.path.c_str(), left.path.c_str()))
+                left.comesBackUntitled = true;
+    }
+}
+
+bool TakesPath(const LeftOverText& left)
+{
+    return !left.path.empty() && !left.comesBackUntitled;
+}
+
+// "name" or "name (as an untitled document)" for each of the first few texts,
+// then "and N more", one a line.
+std::string NamesInQuestion(const std::vector<LeftOverText>& leftOvers)
+{
+    std::string names;
+    size_t shown = std::min<size_t>(leftOvers.size(), RECOVERY_NAMES_SHOWN);
+    for (size_t i = 0; i < shown; ++i)
+    {
+        const LeftOverText& left = leftOvers[i];
+        if (i > 0)
+            names += "\n";
+        names += left.comesBackUntitled
+                     ? FormatMessageId(STR_RECOVER_AS_UNTITLED, {left.title.c_str()})
+                     : left.title;
+    }
+    if (leftOvers.size() > shown)
+        names += "\n" + FormatMessageId(STR_RECOVER_MORE,
+                                        {std::to_string(leftOvers.size() - shown).c_str()});
+    return names;
+}
+
+std::string QuestionFor(const std::vector<LeftOverText>& leftOvers)
+{
+    std::string names = NamesInQuestion(leftOvers);
+    if (leftOvers.size() == 1)
+        return FormatMessageId(STR_RECOVER_DOCUMENT, {names.c_str()});
+    return FormatMessageId(STR_RECOVER_DOCUMENTS,
+                           {std::to_string(leftOvers.size()).c_str(), names.c_str()});
+}
+
+void TellNotRecovered(UINT messageId, const LeftOverText& left)
+{
+    std::string text = FormatMessageId(messageId, {left.title.c_str()});
+    CDocServices::Current()->ShowMessageBox(text.c_str(), MB_OK, messageId);
+}
+
 // An open document the recovered text may go into instead of a new window:
-// the untouched untitled one a start made, or the same file opened unchanged.
+// the untouched untitled one a start made, or its file opened unchanged.
 CDocument* ReusableDocument(const LeftOverText& left, CDocTemplate& docTemplate)
 {
+    if (TakesPath(left))
+    {
+        CDocument* open = docTemplate.DocumentOfFile(left.path.c_str());
+        return open && !open->GetModified() ? open : nullptr;
+    }
     for (size_t i = 0; i < docTemplate.DocumentCount(); ++i)
     {
         CDocument* document = docTemplate.DocumentAt(i);
-        if (document->GetModified())
-            continue;
-        bool untitled = document->m_strPathName.empty();
-        if (left.path.empty()
-                ? untitled
-                : !untitled && SamePath(document->m_strPathName.c_str(), left.path.c_str()))
+        if (!document->GetModified() && document->m_strPathName.empty())
             return document;
     }
     return nullptr;
@@ -424,14 +494,19 @@ std::vector<LeftOverText> CRecoveryStore::CollectLeftOvers()
                         return;
                     std::string path = FilePath(name);
                     LeftOverText left;
+                    left.ownerStart = startTime;
                     if (!temporary && ReadLeftOver(path, left))
                         leftOvers.push_back(left);
                     else
                         DeleteFileA(path.c_str());
                 });
-    // In the order the documents were first kept, so the windows come back alike.
+    // The instance started first first, and each one's in the order its
+    // documents were first kept, so the windows come back alike.
     std::sort(leftOvers.begin(), leftOvers.end(),
-              [](const LeftOverText& a, const LeftOverText& b) {
+              [](const LeftOverText& a, const LeftOverText& b)
+              {
+                  if (a.ownerStart != b.ownerStart)
+                      return a.ownerStart < b.ownerStart;
                   return a.file.size() != b.file.size() ? a.file.size() < b.file.size()
                                                         : a.file < b.file;
               });
@@ -443,18 +518,15 @@ void CRecoveryStore::OfferLeftOvers(CDocTemplate& docTemplate)
     std::vector<LeftOverText> leftOvers = CollectLeftOvers();
     if (leftOvers.empty())
         return;
-    CDocServices* app = CDocServices::Current();
-    std::string question =
-        leftOvers.size() == 1
-            ? LoadResourceString(STR_RECOVER_DOCUMENT)
-            : FormatMessageId(STR_RECOVER_DOCUMENTS, {std::to_string(leftOvers.size()).c_str()});
-    bool recover = app->ShowMessageBox(question.c_str(), MB_YESNO, STR_RECOVER_DOCUMENTS) == IDYES;
+    DecideWhichTakeTheirPaths(leftOvers, docTemplate);
+    std::string question = QuestionFor(leftOvers);
+    int answer = CDocServices::Current()->ShowMessageBox(question.c_str(), MB_YESNOCANCEL,
+                                                         STR_RECOVER_DOCUMENTS);
+    if (answer == IDCANCEL)
+        return;
     for (const LeftOverText& left : leftOvers)
-    {
-        if (recover)
-            Recover(left, docTemplate);
-        DeleteFileA(left.file.c_str());
-    }
+        if (answer == IDNO || Recover(left, docTemplate))
+            DeleteFileA(left.file.c_str());
 }
 
 void CRecoveryStore::OfferIfShown(const CDocManager& documents)
@@ -467,32 +539,33 @@ void CRecoveryStore::OfferIfShown(const CDocManager& documents)
 }
 
 // The text goes into a document marked modified, and is kept aside again under
-// this process before the old file goes.
-void CRecoveryStore::Recover(const LeftOverText& left, CDocTemplate& docTemplate)
+// this process before the old file goes. False: it stays for the next start.
+bool CRecoveryStore::Recover(const LeftOverText& left, CDocTemplate& docTemplate)
 {
-    CDocServices* app = CDocServices::Current();
     if (left.textLength > TEXT_LIMIT)
     {
-        app->MessageBoxById(STR_FILE_TOO_LARGE, MB_OK, STR_FILE_TOO_LARGE);
-        return;
+        TellNotRecovered(STR_RECOVER_TOO_LARGE, left);
+        return false;
     }
     CDocument* document = ReusableDocument(left, docTemplate);
     bool created = document == nullptr;
     if (created)
         document = docTemplate.OpenDocument(nullptr, true);
     if (!document)
-        return;
+        return false;
     if (!LoadLeftOverText(left, *document))
     {
         if (created)
             document->CloseDocument();
-        return;
+        TellNotRecovered(STR_RECOVER_NOT_LOADED, left);
+        return false;
     }
-    if (!left.path.empty())
+    if (TakesPath(left))
     {
         document->AssignPath(left.path.c_str(), false);
         document->RememberFileOnDisk(left.fileOnDisk);
     }
     document->SetModified(true);
     WriteAside(document);
+    return true;
 }

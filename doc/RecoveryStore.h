@@ -21,6 +21,11 @@ struct LeftOverText
     FileStamp fileOnDisk; // the file as the document had last read or written it
     DWORD textOffset = 0;
     DWORD textLength = 0;
+    ULONGLONG ownerStart = 0; // when the process that kept it started
+    FILETIME keptAt = {};     // when the text was last written aside
+    // Another text of its file was written aside later, or the file is open
+    // here with changes: the text comes back as an untitled document.
+    bool comesBackUntitled = false;
 };
 
 // Keeps the text of modified documents in a folder of the user's local
@@ -52,8 +57,9 @@ public:
 
     // Files of ended processes; damaged ones and half-written ones are removed.
     std::vector<LeftOverText> CollectLeftOvers();
-    // Asks once whether to recover what ended processes left; either way their
-    // files go once handled.
+    // Asks once whether to recover what ended processes left: Yes brings them
+    // back, No discards them, Cancel keeps them for the next start. A text that
+    // could not be brought back is kept too.
     void OfferLeftOvers(CDocTemplate& docTemplate);
     // A start for the shell offers them once its main window shows.
     void OfferOnceShown() { m_bOfferWhenShown = true; }
@@ -70,7 +76,7 @@ private:
     void StopTimer();
     void WriteChanged(const CDocManager& documents);
     void OfferIfShown(const CDocManager& documents);
-    void Recover(const LeftOverText& left, CDocTemplate& docTemplate);
+    bool Recover(const LeftOverText& left, CDocTemplate& docTemplate);
     std::string FilePath(const std::string& name) const { return m_strFolder + "\\" + name; }
 
     std::string m_strFolder;

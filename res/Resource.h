@@ -99,6 +99,10 @@
 /* Documents kept aside by a process that did not end normally */
 #define STR_RECOVER_DOCUMENT  0xF130
 #define STR_RECOVER_DOCUMENTS 0xF131
+#define STR_RECOVER_AS_UNTITLED 0xF132
+#define STR_RECOVER_MORE        0xF133
+#define STR_RECOVER_TOO_LARGE   0xF134
+#define STR_RECOVER_NOT_LOADED  0xF135
 
 /* File exception messages: STR_FILE_CAUSE_BASE + cause */
 #define STR_FILE_CAUSE_BASE         0xF1A0

@@ -24,6 +24,20 @@ std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The question of a start after a crash, naming the texts one a line.
+std::string questionNaming(const std::vector<std::string>& names)
+{
+    std::string lines;
+    for (const std::string& name : names)
+        lines += (lines.empty() ? "" : "\n") + name;
+    if (names.size() == 1)
+        return "Quillpad did not end normally. Recover this unsaved document?\n\n" + lines +
+               "\n\nNo discards it; Cancel keeps it for the next start.";
+    return "Quillpad did not end normally. Recover these " + std::to_string(names.size()) +
+           " unsaved documents?\n\n" + lines +
+           "\n\nNo discards them; Cancel keeps them for the next start.";
+}
+
 size_t keptFiles()
 {
     std::vector<std::string> names = recoveryFiles();
@@ -59,6 +73,7 @@ protected:
         EXPECT_EQ(question.text, text);
         ASSERT_NE(question.button("Yes"), nullptr);
         ASSERT_NE(question.button("No"), nullptr);
+        ASSERT_NE(question.button("Cancel"), nullptr);
         app.pressButton(question.hwnd, button);
     }
     void expectNoQuestion()
@@ -95,7 +110,7 @@ TEST_F(RecoveryTest, YesBringsBackEveryDocumentModifiedAndSaveWritesItsFile)
     typeAndKill(notes);
 
     app.start();
-    answerQuestion("Quillpad did not end normally. Recover 2 unsaved documents?", IDYES);
+    answerQuestion(questionNaming({"Text1", "notes.txt"}), IDYES);
     app.sync();
     EXPECT_EQ(documents(app),
               (std::vector<std::pair<std::string, std::string>>{
@@ -126,7 +141,7 @@ TEST_F(RecoveryTest, SavingARecoveredFileThatChangedSinceAsksFirst)
     folder.create("notes.txt", "another program's text\r\n");
 
     app.start();
-    answerQuestion("Quillpad did not end normally. Recover 2 unsaved documents?", IDYES);
+    answerQuestion(questionNaming({"Text1", "notes.txt"}), IDYES);
     app.sync();
     app.command(CMD_FILE_SAVE); // notes.txt is active
     DialogInfo question = app.waitForMessageBox();
@@ -152,7 +167,7 @@ TEST_F(RecoveryTest, AStartForTheShellAsksOnceAnOpenShowsItsWindow)
     DdeClient client;
     ASSERT_TRUE(client.connect(main));
     EXPECT_TRUE(client.execute("[open(\"" + notes + "\")]"));
-    answerQuestion("Quillpad did not end normally. Recover the unsaved document?", IDYES);
+    answerQuestion(questionNaming({"Text1"}), IDYES);
     app.sync();
     EXPECT_EQ(documents(app), (std::vector<std::pair<std::string, std::string>>{
                                   {"Text1", "typed in Text1"}, {"notes.txt", "old text\r\n"}}));
@@ -164,7 +179,7 @@ TEST_F(RecoveryTest, NoDiscardsTheLeftOvers)
     typeAndKill(folder.create("notes.txt"));
 
     app.start();
-    answerQuestion("Quillpad did not end normally. Recover 2 unsaved documents?", IDNO);
+    answerQuestion(questionNaming({"Text1", "notes.txt"}), IDNO);
     app.sync();
     EXPECT_EQ(documents(app), (std::vector<std::pair<std::string, std::string>>{{"Text1", ""}}));
     EXPECT_TRUE(recoveryFiles().empty());
@@ -185,7 +200,7 @@ TEST_F(RecoveryTest, TheWindowTypedInLastIsTheOneKept)
     app.kill();
 
     app.start();
-    answerQuestion("Quillpad did not end normally. Recover the unsaved document?", IDYES);
+    answerQuestion(questionNaming({"Text1"}), IDYES);
     app.sync();
     EXPECT_EQ(documents(app),
               (std::vector<std::pair<std::string, std::string>>{{"Text1", "second first "}}));
@@ -212,7 +227,7 @@ TEST_F(RecoveryTest, AStartOffersOnlyTheKilledInstancesDocuments)
     app.kill();
 
     app.start();
-    answerQuestion("Quillpad did not end normally. Recover the unsaved document?", IDYES);
+    answerQuestion(questionNaming({"Text1"}), IDYES);
     app.sync();
     EXPECT_EQ(documents(app),
               (std::vector<std::pair<std::string, std::string>>{{"Text1", "from the killed one"}}));
@@ -220,6 +235,36 @@ TEST_F(RecoveryTest, AStartOffersOnlyTheKilledInstancesDocuments)
                                     {"Text1", "from the running one"}}));
     EXPECT_EQ(keptFiles(), 2u)
         << "the running instance's file stays; the recovered text is kept anew";
+}
+
+TEST_F(RecoveryTest, TwoKilledInstancesOfOneFileGiveOneDocumentForItAndAnUntitledOneForTheOlderText)
+{
+    ScratchFolder folder;
+    const std::string notes = folder.create("notes.txt", "old\r\n");
+    QuillpadDriver other;
+    app.start({notes});
+    app.typeText("first ");
+    waitUntilKept(app, 1);
+    other.start({notes});
+    other.typeText("second ");
+    waitUntilKept(other, 2);
+    app.kill();
+    other.kill();
+
+    app.start({notes}); // the file is open, unchanged, when the question comes
+    answerQuestion(questionNaming({"notes.txt (as an untitled document)", "notes.txt"}), IDYES);
+    app.sync();
+    EXPECT_EQ(documents(app), (std::vector<std::pair<std::string, std::string>>{
+                                  {"Text1", "first old\r\n"}, {"notes.txt", "second old\r\n"}}))
+        << "the text kept last takes the file";
+
+    for (HWND window : app.documentWindows())
+        if (windowText(window) == "notes.txt")
+            SendMessageA(app.mdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+    app.command(CMD_FILE_SAVE);
+    app.sync();
+    EXPECT_TRUE(app.dialogs().empty()) << "no other window of the file wrote it meanwhile";
+    EXPECT_EQ(readFile(notes), "second old\r\n");
 }
 
 void makeRecoveryFolder()
@@ -245,27 +290,88 @@ TEST_F(RecoveryTest, DamagedAndHalfWrittenFilesAreRemovedWithoutAQuestion)
     EXPECT_TRUE(recoveryFiles().empty());
 }
 
-TEST_F(RecoveryTest, ATextOverTheLimitIsRefusedAsAFileWouldBe)
+// A text as an ended process (id 1) would have kept it, as its serial-th document.
+void leaveText(int serial, const std::string& title, const std::string& text)
 {
     makeRecoveryFolder();
-    const std::string text(TEXT_LIMIT + 1, 'x');
     char length[16];
     snprintf(length, sizeof length, "%010u", static_cast<unsigned>(text.size()));
-    std::ofstream(recoveryFolder() + "\\1-1-1.qpr", std::ios::binary)
+    std::ofstream(recoveryFolder() + "\\1-1-" + std::to_string(serial) + ".qpr", std::ios::binary)
         << "Quillpad recovery 1\r\nProcess 1-1\r\nTime 2026-01-01 00:00:00 UTC\r\nPath \r\n"
-           "Title Text1\r\nFile 0 0000000000000000 0\r\nLength "
-        << length << "\r\n\r\n"
+           "Title "
+        << title << "\r\nFile 0 0000000000000000 0\r\nLength " << length << "\r\n\r\n"
         << text;
+}
+
+TEST_F(RecoveryTest, TheQuestionNamesFiveDocumentsAndCountsTheRestAndOnlyNoDiscardsThem)
+{
+    for (int serial = 1; serial <= 7; ++serial)
+        leaveText(serial, "Text" + std::to_string(serial), "text " + std::to_string(serial));
+    const std::string question = "Quillpad did not end normally. Recover these 7 unsaved "
+                                 "documents?\n\nText1\nText2\nText3\nText4\nText5\nand 2 more"
+                                 "\n\nNo discards them; Cancel keeps them for the next start.";
 
     app.start();
-    answerQuestion("Quillpad did not end normally. Recover the unsaved document?", IDYES);
-    DialogInfo refused = app.waitForMessageBox();
-    EXPECT_EQ(refused.text, "The file is too large to open.");
-    app.pressButton(refused.hwnd, IDOK);
+    answerQuestion(question, IDCANCEL); // what Esc and the close box give
     app.sync();
     EXPECT_EQ(documents(app), (std::vector<std::pair<std::string, std::string>>{{"Text1", ""}}));
+    EXPECT_EQ(keptFiles(), 7u) << "Cancel keeps every text";
+    exitAnsweringNo(0);
+
+    app.start();
+    answerQuestion(question, IDNO);
+    app.sync();
     EXPECT_TRUE(recoveryFiles().empty());
+    exitAnsweringNo(0);
+
+    app.start();
+    expectNoQuestion();
 }
+
+struct UnloadableText
+{
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+void PrintTo(const UnloadableText& unloadable, std::ostream* out)
+{
+    *out << unloadable.name;
+}
+
+class UnloadableTextTest : public RecoveryTest, public ::testing::WithParamInterface<UnloadableText>
+{
+};
+
+TEST_P(UnloadableTextTest, StaysForTheNextStartAndItsMessageNamesTheDocument)
+{
+    leaveText(1, "notes.txt", GetParam().text);
+    leaveText(2, "Text1", "loads");
+
+    app.start();
+    answerQuestion(questionNaming({"notes.txt", "Text1"}), IDYES);
+    DialogInfo refused = app.waitForMessageBox();
+    EXPECT_EQ(refused.text, GetParam().message);
+    app.pressButton(refused.hwnd, IDOK);
+    app.sync();
+    EXPECT_EQ(documents(app),
+              (std::vector<std::pair<std::string, std::string>>{{"Text1", "loads"}}));
+    exitAnsweringNo(1);
+
+    app.start();
+    answerQuestion(questionNaming({"notes.txt"}), IDNO);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UnloadableTextTest,
+    ::testing::Values(UnloadableText{"OverTheSizeLimit", std::string(TEXT_LIMIT + 1, 'x'),
+                                     "The unsaved text of notes.txt is too large to open. It is "
+                                     "kept for the next start."},
+                      UnloadableText{"WithAZeroByte", std::string("before\0after", 12),
+                                     "The unsaved text of notes.txt could not be read. It is kept "
+                                     "for the next start."}),
+    [](const ::testing::TestParamInfo<UnloadableText>& info) { return info.param.name; });
 
 TEST_F(RecoveryTest, UnregisterRemovesTheFolder)
 {
