@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandLineInfo.h"
+#include "app/ToolbarSettings.h"
 #include "doc/DocManager.h"
 #include "doc/MultiDocTemplate.h"
 #include "doc/QuillpadDoc.h"
@@ -34,6 +35,7 @@ bool CQuillpadApp::InitInstance()
     if (!mainFrame->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr))
         return false;
     m_pMainWnd = mainFrame;
+    KeepToolbarPlace(*mainFrame);
     DragAcceptFiles(mainFrame->m_hWnd, TRUE);
     EnableShellRequests();
     RegisterFileTypes(true);
@@ -46,6 +48,16 @@ bool CQuillpadApp::InitInstance()
     UpdateWindow(m_pMainWnd->m_hWnd);
     StartRecoveryStore(info);
     return true;
+}
+
+// The toolbar comes back where the user left it, and is kept there as it moves.
+void CQuillpadApp::KeepToolbarPlace(CMainFrame& frame)
+{
+    frame.RestoreToolbar(ToolbarSettings::Read(*this));
+    frame.m_onToolbarChanged = [this](const ToolbarState& state)
+    {
+        ToolbarSettings::Write(*this, state);
+    };
 }
 
 // Only the starts that run on get here (new, open, DDE): print and unregister

@@ -2,6 +2,8 @@
 
 #include "app/WinApp.h"
 
+class CMainFrame;
+
 // The Quillpad application: one MDI window of plain-text documents.
 class CQuillpadApp : public CWinApp
 {
@@ -18,6 +20,7 @@ protected:
     void OnPrintSetupCommand();
 
 private:
+    void KeepToolbarPlace(CMainFrame& frame);
     // Keeps modified documents aside from now on and offers what a crash left.
     void StartRecoveryStore(const CCommandLineInfo& info);
 };

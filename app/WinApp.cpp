@@ -39,7 +39,6 @@ namespace
 constexpr const char* SECTION_RECENT_FILES = "Recent File List";
 constexpr const char* RECENT_ENTRY_FORMAT = "File%d";
 constexpr int RECENT_MAX_DISPLAY = 30;
-constexpr const char* SECTION_SETTINGS = "Settings";
 constexpr const char* ENTRY_PREVIEW_PAGES = "PreviewPages";
 constexpr UINT MESSAGE_BOX_ICON_MASK = 0xF0;
 constexpr UINT MESSAGE_BOX_BUTTON_MASK = 0x0F;

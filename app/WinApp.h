@@ -18,6 +18,9 @@ class CCommandLineInfo;
 class CCmdUI;
 class CRecoveryStore;
 
+// The section of the program's own settings: the preview's page count, the toolbar's place.
+inline constexpr const char* SECTION_SETTINGS = "Settings";
+
 class CWinApp : public CWinThread, public CPrintServices
 {
     DECLARE_CLASS_INFO()

@@ -52,6 +52,13 @@ constexpr DWORD STATUS_DROPPED_BORDERS = 0x0F80;
 constexpr int STATUS_OLD_SIDE_BORDER = 2;
 constexpr int STATUS_OLD_BOTTOM_BORDER = 1;
 
+// A movable bar's gripper: a raised strip this far inside its leading margin.
+constexpr int GRIPPER_INSET = 2;
+constexpr int GRIPPER_THICKNESS = 3;
+// The outline of a dragged bar: thin where it would dock, thick where it would float.
+constexpr int DRAG_FRAME_DOCKED = 2;
+constexpr int DRAG_FRAME_FLOATING = 3;
+
 // Width along an edge that a stretching bar asks for; the layout clips it.
 constexpr int BAR_STRETCH_LENGTH = 32767;
 

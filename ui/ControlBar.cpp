@@ -1,5 +1,9 @@
 #include "ui/ControlBar.h"
 
+#include "ui/DockContext.h"
+
+#include <windowsx.h>
+
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
 #include "res/Resource.h"
@@ -22,7 +26,11 @@ DEFINE_DISPATCH_TABLE(CControlBar, CWnd, OnMessage<&CControlBar::OnSizeParent>(M
                       OnMessage<&CControlBar::OnNcPaint>(WM_NCPAINT),
                       OnMessage<&CControlBar::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
                       OnMessage<&CControlBar::OnTimer>(WM_TIMER),
-                      OnMessage<&CControlBar::OnDestroy>(WM_DESTROY))
+                      OnMessage<&CControlBar::OnDestroy>(WM_DESTROY),
+                      OnMessage<&CControlBar::OnLButtonDown>(WM_LBUTTONDOWN),
+                      OnMessage<&CControlBar::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
+                      OnMessage<&CControlBar::OnNcLButtonDown>(WM_NCLBUTTONDOWN),
+                      OnMessage<&CControlBar::OnNcLButtonDblClk>(WM_NCLBUTTONDBLCLK))
 
 namespace
 {
@@ -360,6 +368,70 @@ LRESULT CControlBar::OnNcPaint(WPARAM, LPARAM)
     ExcludeClipRect(dc.Get(), client.left, client.top, client.right, client.bottom);
     FillRect(dc.Get(), &window, GetSysColorBrush(COLOR_BTNFACE));
     DrawBorders(dc.Get(), window);
+    DrawGripper(dc.Get(), window);
+    return 0;
+}
+
+// A raised strip in the leading margin of a docked bar that can be moved.
+void CControlBar::DrawGripper(HDC dc, const RECT& r) const
+{
+    if (!m_pDockContext || !m_pDockBar)
+        return;
+    RECT grip = IsHorizontal()
+                    ? RECT{r.left + GRIPPER_INSET, r.top + GRIPPER_INSET,
+                           r.left + GRIPPER_INSET + GRIPPER_THICKNESS, r.bottom - GRIPPER_INSET}
+                    : RECT{r.left + GRIPPER_INSET, r.top + GRIPPER_INSET, r.right - GRIPPER_INSET,
+                           r.top + GRIPPER_INSET + GRIPPER_THICKNESS};
+    DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
+}
+
+void CControlBar::EnableDocking(DWORD style)
+{
+    m_dwDockStyle = style;
+    if (style && m_pDockSite && !m_pDockContext)
+        m_pDockContext = std::make_unique<CDockContext>(*this, *m_pDockSite);
+    else if (!style)
+        m_pDockContext.reset();
+}
+
+bool CControlBar::IsDragSpot(POINT point) const
+{
+    return m_pDockContext && HitTestButton(point, nullptr) < 0;
+}
+
+LRESULT CControlBar::OnLButtonDown(WPARAM, LPARAM lParam)
+{
+    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (!IsDragSpot(point))
+        return Default();
+    ClientToScreen(m_hWnd, &point);
+    m_pDockContext->Drag(point);
+    return 0;
+}
+
+LRESULT CControlBar::OnLButtonDblClk(WPARAM, LPARAM lParam)
+{
+    if (!IsDragSpot({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+        return Default();
+    m_pDockContext->ToggleFloating();
+    return 0;
+}
+
+// The margins and borders around the buttons (the gripper among them) are
+// outside the client area.
+LRESULT CControlBar::OnNcLButtonDown(WPARAM, LPARAM lParam)
+{
+    if (!m_pDockContext)
+        return Default();
+    m_pDockContext->Drag({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return 0;
+}
+
+LRESULT CControlBar::OnNcLButtonDblClk(WPARAM, LPARAM)
+{
+    if (!m_pDockContext)
+        return Default();
+    m_pDockContext->ToggleFloating();
     return 0;
 }
 

@@ -5,7 +5,10 @@
 
 #include "base/Wnd.h"
 
+#include <memory>
+
 class CDockBar;
+class CDockContext;
 class CFrameWnd;
 
 // The layout record a frame hands to its bars with MSG_SIZE_PARENT.
@@ -42,7 +45,9 @@ public:
     DWORD GetBarStyle() const { return m_dwBarStyle; }
     void SetBarStyle(DWORD style);
     DWORD GetDockStyle() const { return m_dwDockStyle; }
-    void EnableDocking(DWORD style) { m_dwDockStyle = style; }
+    // A bar with a dock style can be dragged to the edges of its frame and off them.
+    void EnableDocking(DWORD style);
+    CDockContext* DockContext() const { return m_pDockContext.get(); }
     bool IsHorizontal() const;
     bool IsVisible() const;
     // Records a show or hide for the next layout or idle pass.
@@ -86,11 +91,16 @@ protected:
     LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam);
     bool ReceiveCommand(WPARAM wParam, LPARAM lParam) override;
     bool ReceiveNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     DWORD m_dwBarStyle = 0;
     DWORD m_dwDockStyle = 0;
+    std::unique_ptr<CDockContext> m_pDockContext;
     UINT m_nStateFlags = 0;
 
     static constexpr UINT STATE_DELAY_HIDE = 1;
@@ -102,6 +112,9 @@ private:
     DWORD ApplyDelayedShow();
     DWORD StyleAfterDelayedShow() const;
     void DrawBorders(HDC dc, RECT& r) const;
+    void DrawGripper(HDC dc, const RECT& r) const;
+    // True when a press at point (client coordinates) may move the bar.
+    bool IsDragSpot(POINT point) const;
     void RelayToToolTip(const MSG& msg);
     void TrackFlyBy(const MSG& msg);
     int FlyByHitAtCursor();

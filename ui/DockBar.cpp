@@ -23,13 +23,13 @@ constexpr DockPlace DOCK_PLACES[] = {
     {WID_DOCK_LEFT, BAR_ALIGN_LEFT},
     {WID_DOCK_RIGHT, BAR_ALIGN_RIGHT},
 };
+} // namespace
 
-CDockBar* DockBarOf(CFrameWnd* frame, UINT id)
+CDockBar* CDockBar::Find(CFrameWnd* frame, UINT id)
 {
     CWnd* wnd = CWnd::FromHandlePermanent(GetDlgItem(frame->m_hWnd, static_cast<int>(id)));
     return wnd && wnd->IsKindOf(&CDockBar::classInfo) ? static_cast<CDockBar*>(wnd) : nullptr;
 }
-} // namespace
 
 CDockBar::CDockBar()
 {
@@ -44,7 +44,7 @@ void CDockBar::CreateDockBars(CFrameWnd* frame)
         return;
     for (const DockPlace& place : DOCK_PLACES)
     {
-        if (DockBarOf(frame, place.id))
+        if (Find(frame, place.id))
             continue;
         // A dock bar deletes itself with its window, also when creation fails.
         (new CDockBar)->Create(frame, place.alignment, place.id);
@@ -58,7 +58,7 @@ void CDockBar::DockBar(CFrameWnd* frame, CControlBar* bar)
     DWORD alignment = bar->GetBarStyle() & BAR_ALIGN_ANY;
     for (const DockPlace& place : DOCK_PLACES)
         if (place.alignment == alignment)
-            if (CDockBar* dock = DockBarOf(frame, place.id))
+            if (CDockBar* dock = Find(frame, place.id))
                 dock->Dock(bar);
 }
 

@@ -18,6 +18,8 @@ public:
     static void CreateDockBars(CFrameWnd* frame);
     // Docks bar into the frame's dock bar of the same alignment.
     static void DockBar(CFrameWnd* frame, CControlBar* bar);
+    // The frame's dock bar with that child id, or null.
+    static CDockBar* Find(CFrameWnd* frame, UINT id);
 
     bool Create(CFrameWnd* frame, DWORD alignment, UINT id);
     void Dock(CControlBar* bar);

@@ -515,7 +515,12 @@ void CFrameWnd::ShowBar(CControlBar* bar, bool show, bool delay)
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                      (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     if (CFrameWnd* holder = bar->GetParentFrame())
-        holder->LayoutBars();
+        holder->BarShownOrHidden(show);
+}
+
+void CFrameWnd::BarShownOrHidden(bool)
+{
+    LayoutBars();
 }
 
 bool CFrameWnd::OnCmdBarToggle(UINT id)

@@ -73,6 +73,10 @@ public:
     void PlaceBars(UINT firstId, UINT lastId, UINT clientId);
     CControlBar* FindBar(UINT id) const;
     void ShowBar(CControlBar* bar, bool show, bool delay);
+    // A bar inside this frame was shown or hidden at once.
+    virtual void BarShownOrHidden(bool show);
+    // The user moved one of this frame's bars to another edge or off them.
+    virtual void BarPlacementChanged(CControlBar*) {}
     void AddBar(CControlBar* bar);
     void RemoveBar(CControlBar* bar);
 

@@ -7,9 +7,13 @@
 #include "res/Resource.h"
 #include "base/CmdUI.h"
 #include "ui/ControlBar.h"
+#include "ui/DockContext.h"
 #include "ui/MDIChildWnd.h"
+#include "ui/MiniDockFrameWnd.h"
 
 #include <dde.h>
+
+#include <optional>
 
 DEFINE_CLASS_INFO(CMDIFrameWnd, CFrameWnd)
 DEFINE_DISPATCH_TABLE(CMDIFrameWnd, CFrameWnd,
@@ -149,7 +153,25 @@ LRESULT CMDIFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
         m_nIdleWork &= ~IDLE_MENU;
     }
     DoPendingIdleWork();
+    ShowFloatingBars();
     return 0;
+}
+
+// Floating bars hide while the active document window shows a print preview.
+void CMDIFrameWnd::ShowFloatingBars()
+{
+    std::optional<bool> allowed;
+    for (CControlBar* bar : m_barList)
+        if (CDockContext* context = bar->DockContext())
+            if (CMiniDockFrameWnd* floating = context->FloatingFrame())
+            {
+                if (!allowed)
+                {
+                    CMDIChildWnd* child = ActiveDocumentWindow();
+                    allowed = !(child && child->ShowsPreview());
+                }
+                floating->ShowIfAllowed(*allowed);
+            }
 }
 
 void CMDIFrameWnd::RefreshTitle(bool addDocument)

@@ -47,5 +47,6 @@ protected:
     void OnUpdateWindowCommand(CCmdUI* ui);
 
 private:
+    void ShowFloatingBars();
     std::string m_strOwnTitle; // what the frame last titled itself
 };

@@ -4,7 +4,8 @@
 #include "ui/DockBar.h"
 
 DEFINE_CLASS_INFO(CMainFrame, CMDIFrameWnd)
-DEFINE_DISPATCH_TABLE(CMainFrame, CMDIFrameWnd, OnMessage<&CMainFrame::OnCreate>(WM_CREATE))
+DEFINE_DISPATCH_TABLE(CMainFrame, CMDIFrameWnd, OnMessage<&CMainFrame::OnCreate>(WM_CREATE),
+                      OnCommandHandled<&CMainFrame::OnCmdToolbarToggle>(CMD_VIEW_TOOLBAR))
 
 namespace
 {
@@ -43,4 +44,34 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam)
     CDockBar::CreateDockBars(this);
     CDockBar::DockBar(this, &m_mainToolBar);
     return 0;
+}
+
+void CMainFrame::RestoreToolbar(const ToolbarState& state)
+{
+    if (CDockContext* context = m_mainToolBar.DockContext())
+        context->Place(state.placement);
+    if (!state.visible)
+        ShowBar(&m_mainToolBar, false, false);
+}
+
+ToolbarState CMainFrame::CurrentToolbarState() const
+{
+    ToolbarState state;
+    if (CDockContext* context = m_mainToolBar.DockContext())
+        state.placement = context->Placement();
+    state.visible = m_mainToolBar.IsVisible();
+    return state;
+}
+
+void CMainFrame::BarPlacementChanged(CControlBar* bar)
+{
+    if (bar == &m_mainToolBar && m_onToolbarChanged)
+        m_onToolbarChanged(CurrentToolbarState());
+}
+
+bool CMainFrame::OnCmdToolbarToggle(UINT id)
+{
+    bool handled = OnCmdBarToggle(id);
+    BarPlacementChanged(&m_mainToolBar);
+    return handled;
 }

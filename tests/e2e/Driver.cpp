@@ -595,6 +595,19 @@ HWND QuillpadDriver::child(UINT id)
                          !(client && IsChild(client, window)))
                          found = window;
                  });
+    // A floating bar sits in a tool window that the main window owns.
+    forEachTopLevelWindow(
+        [&](HWND owned)
+        {
+            if (found || GetWindow(owned, GW_OWNER) != main)
+                return;
+            forEachChild(owned,
+                         [&](HWND window)
+                         {
+                             if (!found && GetDlgCtrlID(window) == static_cast<int>(id))
+                                 found = window;
+                         });
+        });
     return found;
 }
 

@@ -1,0 +1,197 @@
+// The toolbar moved with the mouse: dragged to each edge of the main window
+// and off them into a floating tool window, closed there, double-clicked back,
+// and found where it was after a restart.
+
+#include "E2eFixture.h"
+#include "Menu.h"
+
+#include <windowsx.h>
+
+namespace e2e
+{
+namespace
+{
+
+struct EdgeCase
+{
+    const char* name;
+    UINT dockId;
+    bool upright; // one button per row
+};
+
+class DockingTest : public QuillpadTest
+{
+protected:
+    HWND toolbar() { return app.toolbar(); }
+    HWND holder() { return GetParent(toolbar()); }
+    bool floating()
+    {
+        HWND window = holder();
+        return window && !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD) &&
+               GetWindow(window, GW_OWNER) == app.mainWindow();
+    }
+
+    RECT screenRect(HWND window)
+    {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        return rect;
+    }
+
+    RECT mainClient()
+    {
+        RECT rect;
+        GetClientRect(app.mainWindow(), &rect);
+        MapWindowPoints(app.mainWindow(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+
+    // A spot of the bar that is no button: past its last button.
+    POINT emptySpot()
+    {
+        RECT client;
+        GetClientRect(toolbar(), &client);
+        bool upright = client.bottom > client.right;
+        POINT spot = upright ? POINT{client.right / 2, client.bottom - 4}
+                             : POINT{client.right - 4, client.bottom / 2};
+        ClientToScreen(toolbar(), &spot);
+        return spot;
+    }
+
+    void post(UINT message, WPARAM keys, POINT screen)
+    {
+        HWND bar = toolbar();
+        ScreenToClient(bar, &screen);
+        PostMessageA(bar, message, keys, MAKELPARAM(screen.x, screen.y));
+    }
+
+    // Presses on an empty spot, moves past the drag threshold to point and
+    // releases there; keys go with every mouse message (MK_CONTROL).
+    void drag(POINT to, WPARAM keys = 0)
+    {
+        POINT from = emptySpot();
+        post(WM_LBUTTONDOWN, MK_LBUTTON | keys, from);
+        post(WM_MOUSEMOVE, MK_LBUTTON | keys, {from.x + 20, from.y + 20});
+        post(WM_MOUSEMOVE, MK_LBUTTON | keys, to);
+        post(WM_LBUTTONUP, keys, to);
+        app.sync();
+    }
+
+    bool toolbarChecked()
+    {
+        const MenuItem* item = findMenuItem(app.menuBar(), "View/Toolbar");
+        return item && item->checked;
+    }
+};
+
+TEST_F(DockingTest, TheToolbarDocksOnEachEdgeAndFloatsOffThem)
+{
+    app.start();
+    ASSERT_EQ(GetDlgCtrlID(holder()), static_cast<int>(WID_DOCK_TOP));
+    const RECT client = mainClient();
+    const int midX = (client.left + client.right) / 2;
+    const int midY = (client.top + client.bottom) / 2;
+
+    struct Drop
+    {
+        EdgeCase edge;
+        POINT point;
+    };
+    const Drop drops[] = {
+        {{"bottom", WID_DOCK_BOTTOM, false}, {midX, client.bottom - 3}},
+        {{"left", WID_DOCK_LEFT, true}, {client.left + 3, midY}},
+        {{"right", WID_DOCK_RIGHT, true}, {client.right - 3, midY}},
+        {{"top", WID_DOCK_TOP, false}, {midX, client.top + 3}},
+    };
+    for (const Drop& drop : drops)
+    {
+        drag(drop.point);
+        EXPECT_EQ(GetDlgCtrlID(holder()), static_cast<int>(drop.edge.dockId)) << drop.edge.name;
+        RECT bar = screenRect(toolbar());
+        EXPECT_EQ(bar.bottom - bar.top > bar.right - bar.left, drop.edge.upright)
+            << drop.edge.name << ": one row along the top and bottom, one column at the sides";
+    }
+
+    drag({midX, midY});
+    ASSERT_TRUE(floating()) << "dropped in the middle it floats";
+    EXPECT_TRUE(GetWindowLongA(holder(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(IsWindowVisible(holder()));
+    RECT bar = screenRect(toolbar());
+    EXPECT_GT(bar.right - bar.left, bar.bottom - bar.top) << "floating, the buttons form a row";
+    EXPECT_TRUE(toolbarChecked());
+}
+
+TEST_F(DockingTest, CtrlKeepsItFromDockingAndEscCancelsTheDrag)
+{
+    app.start();
+    const RECT client = mainClient();
+    drag({(client.left + client.right) / 2, client.bottom - 3}, MK_CONTROL);
+    EXPECT_TRUE(floating()) << "Ctrl held: it floats even at an edge";
+
+    HWND window = holder();
+    const RECT before = screenRect(window);
+    POINT from = emptySpot();
+    post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    post(WM_MOUSEMOVE, MK_LBUTTON, {from.x + 40, from.y + 40});
+    PostMessageA(app.mainWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+    post(WM_LBUTTONUP, 0, {from.x + 40, from.y + 40});
+    app.sync();
+    EXPECT_EQ(holder(), window);
+    const RECT after = screenRect(window);
+    EXPECT_TRUE(EqualRect(&before, &after)) << "Esc left the bar where it was";
+}
+
+TEST_F(DockingTest, DoubleClicksDockAndFloatAgainWhereItWas)
+{
+    app.start();
+    const RECT client = mainClient();
+    drag({client.left + 3, (client.top + client.bottom) / 2});
+    ASSERT_EQ(GetDlgCtrlID(holder()), static_cast<int>(WID_DOCK_LEFT));
+    drag({(client.left + client.right) / 2, (client.top + client.bottom) / 2});
+    ASSERT_TRUE(floating());
+    const RECT floated = screenRect(holder());
+
+    PostMessageA(holder(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    app.sync();
+    EXPECT_EQ(GetDlgCtrlID(holder()), static_cast<int>(WID_DOCK_LEFT))
+        << "the caption's double-click docks it on the edge it last had";
+
+    POINT spot = emptySpot();
+    post(WM_LBUTTONDBLCLK, MK_LBUTTON, spot);
+    app.sync();
+    ASSERT_TRUE(floating()) << "the bar's own double-click floats it again";
+    const RECT again = screenRect(holder());
+    EXPECT_TRUE(EqualRect(&floated, &again)) << "where it floated before";
+}
+
+TEST_F(DockingTest, TheCloseBoxHidesItAndItComesBackWhereItWasAlsoAfterARestart)
+{
+    app.start();
+    const RECT client = mainClient();
+    drag({(client.left + client.right) / 2, (client.top + client.bottom) / 2});
+    ASSERT_TRUE(floating());
+    HWND window = holder();
+    const RECT floated = screenRect(window);
+
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    app.sync();
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(toolbarChecked());
+    app.command(CMD_VIEW_TOOLBAR);
+    app.sync();
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(toolbarChecked());
+    RECT shown = screenRect(window);
+    EXPECT_TRUE(EqualRect(&floated, &shown));
+
+    app.command(CMD_APP_EXIT);
+    EXPECT_EQ(app.waitForExit(), 0u);
+    app.start();
+    ASSERT_TRUE(floating()) << "it floats again after the restart";
+    RECT restored = screenRect(holder());
+    EXPECT_TRUE(EqualRect(&floated, &restored));
+    EXPECT_TRUE(IsWindowVisible(holder()));
+}
+
+} // namespace
+} // namespace e2e
