@@ -4,11 +4,16 @@
 //                                           file READY, wait for the file STOP, end it
 //   qpdrive frames                          print every running Quillpad's process id
 //                                           and document captions, one line each
+//   qpdrive type TEXT                       type TEXT into the active document of the
+//                                           running Quillpad
+//   qpdrive answer BUTTON                   wait for a message box of the running
+//                                           Quillpad, print its text, press BUTTON
 // STATE: main (just started), about (About box open), menu-file (File menu open),
 //        no-document (every document closed), print-tip (pointer resting on Print).
 
 #include "Driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -20,6 +25,8 @@ namespace
 using e2e::QuillpadDriver;
 
 constexpr DWORD kTipDelay = 1500;
+constexpr DWORD kAnswerWait = 20000;
+constexpr DWORD kAnswerPoll = 50;
 constexpr DWORD kHoldLimit = 10 * 60 * 1000;
 // Painting follows the queue running empty; a screenshot taken sooner may miss it.
 constexpr DWORD kPaintSettle = 300;
@@ -139,19 +146,30 @@ int hold(QuillpadDriver& app, const std::string& state, const std::string& ready
     return 0;
 }
 
-// One line per main frame of any Quillpad: "<pid>: <caption>; <caption>...".
-int frames()
+// Top-level windows of the class, of any process.
+std::vector<HWND> topLevelWindows(const std::string& windowClass)
 {
-    std::vector<HWND> found;
+    struct Search
+    {
+        const std::string& windowClass;
+        std::vector<HWND> found;
+    } search{windowClass, {}};
     EnumWindows(
         [](HWND window, LPARAM param) -> BOOL
         {
-            if (e2e::className(window) == e2e::kMainFrameClass)
-                reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+            auto* search = reinterpret_cast<Search*>(param);
+            if (e2e::className(window) == search->windowClass)
+                search->found.push_back(window);
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&found));
-    for (HWND frame : found)
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// One line per main frame of any Quillpad: "<pid>: <caption>; <caption>...".
+int frames()
+{
+    for (HWND frame : topLevelWindows(e2e::kMainFrameClass))
     {
         DWORD pid = 0;
         GetWindowThreadProcessId(frame, &pid);
@@ -168,11 +186,66 @@ int frames()
     return 0;
 }
 
+// Sent, not posted: each character is in the document when this returns.
+int type(const std::string& text)
+{
+    const std::vector<HWND> found = topLevelWindows(e2e::kMainFrameClass);
+    HWND client = found.empty() ? nullptr : GetDlgItem(found.front(), WID_CLIENT_PANE);
+    HWND document =
+        client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+    HWND view = document ? GetDlgItem(document, WID_CLIENT_PANE) : nullptr;
+    if (!view)
+    {
+        std::fprintf(stderr, "qpdrive: no running Quillpad with a document\n");
+        return 1;
+    }
+    for (unsigned char c : text)
+        SendMessageA(view, WM_CHAR, c, 1);
+    return 0;
+}
+
+std::string withoutMnemonic(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    return text;
+}
+
+HWND buttonOf(HWND dialog, const std::string& text)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (e2e::className(child) == "Button" && withoutMnemonic(e2e::windowText(child)) == text)
+            return child;
+    return nullptr;
+}
+
+int answer(const std::string& buttonText)
+{
+    for (DWORD waited = 0; waited < kAnswerWait; waited += kAnswerPoll)
+    {
+        for (HWND box : topLevelWindows("#32770"))
+        {
+            HWND button = buttonOf(box, buttonText);
+            if (!IsWindowVisible(box) || !button)
+                continue;
+            std::printf("%s\n", e2e::windowText(GetDlgItem(box, 0xFFFF)).c_str());
+            std::fflush(stdout);
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button));
+            return 0;
+        }
+        Sleep(kAnswerPoll);
+    }
+    std::fprintf(stderr, "qpdrive: no message box with %s appeared\n", buttonText.c_str());
+    return 1;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: qpdrive dump [-- ARGS]\n"
                          "       qpdrive hold STATE READY-FILE STOP-FILE [-- ARGS]\n"
                          "       qpdrive frames\n"
+                         "       qpdrive type TEXT\n"
+                         "       qpdrive answer BUTTON\n"
                          "STATE: main, about, menu-file, no-document, print-tip\n");
     return 2;
 }
@@ -194,6 +267,10 @@ int main(int argc, char** argv)
         return usage();
     if (words[0] == "frames" && words.size() == 1)
         return frames();
+    if (words[0] == "type" && words.size() == 2)
+        return type(words[1]);
+    if (words[0] == "answer" && words.size() == 2)
+        return answer(words[1]);
     try
     {
         QuillpadDriver app;
