@@ -1,5 +1,6 @@
 // Quillpad as it ships: the version Explorer shows, and the Windows installer
-// that puts it into Program Files and takes it away again.
+// that puts it into Program Files and takes it away again, never while Quillpad
+// runs.
 
 #include "E2eFixture.h"
 
@@ -20,6 +21,8 @@ constexpr const char* kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillpad";
 constexpr DWORD kInstallerTimeout = 20000;
 constexpr DWORD kPollInterval = 20;
+// The setup program's and the uninstaller's exit code while Quillpad runs.
+constexpr DWORD kExitQuillpadRuns = 2;
 
 std::string versionString(const std::vector<char>& info, const std::string& name)
 {
@@ -256,6 +259,16 @@ DWORD runToEnd(const std::string& commandLine)
     return code;
 }
 
+DWORD dwordValue(HKEY root, const std::string& path, const std::string& name)
+{
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    return RegGetValueA(root, path.c_str(), name.c_str(), RRF_RT_REG_DWORD, nullptr, &value,
+                        &size) == ERROR_SUCCESS
+               ? value
+               : 0;
+}
+
 std::string shortPath(const std::string& path)
 {
     char shortened[MAX_PATH] = "";
@@ -273,6 +286,25 @@ protected:
         QuillpadTest::SetUp();
     }
 
+    DWORD install(const std::string& options = "")
+    {
+        return runToEnd("\"" + toWindowsPath(QUILLPAD_SETUP_PATH) + "\" /S" + options);
+    }
+
+    // The uninstaller hands over to a copy of itself and returns at once; the
+    // uninstall entry is the last thing that copy removes.
+    void uninstall(const std::string& from)
+    {
+        ASSERT_EQ(runToEnd("\"" + from + "\\Uninstall.exe\" /S"), 0u);
+        const DWORD started = GetTickCount();
+        while (keyExists(HKEY_LOCAL_MACHINE, kUninstallKey))
+        {
+            ASSERT_LT(GetTickCount() - started, kInstallerTimeout)
+                << "the uninstaller did not finish";
+            Sleep(kPollInterval);
+        }
+    }
+
     const std::string folder = folderPath(CSIDL_PROGRAM_FILES) + "\\Quillpad";
     const std::string program = folder + "\\Quillpad.exe";
     const std::string uninstaller = folder + "\\Uninstall.exe";
@@ -283,9 +315,14 @@ TEST_F(InstallerTest, InstallsSilentlyRegistersWhenStartedAndUninstallsWithoutAT
 {
     ASSERT_FALSE(fileExists(folder)) << "installed before the case began";
 
-    ASSERT_EQ(runToEnd("\"" + toWindowsPath(QUILLPAD_SETUP_PATH) + "\" /S"), 0u);
+    ASSERT_EQ(install(), 0u);
     EXPECT_TRUE(fileExists(program));
     EXPECT_TRUE(fileExists(folder + "\\README.txt"));
+    EXPECT_TRUE(fileExists(folder + "\\LICENSE"));
+    WIN32_FILE_ATTRIBUTE_DATA exe = {};
+    ASSERT_TRUE(GetFileAttributesExA(program.c_str(), GetFileExInfoStandard, &exe));
+    EXPECT_GE(dwordValue(HKEY_LOCAL_MACHINE, kUninstallKey, "EstimatedSize"),
+              exe.nFileSizeLow / 1024);
     EXPECT_TRUE(fileExists(shortcut));
     EXPECT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Quillpad 2.0");
     EXPECT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"),
@@ -301,20 +338,49 @@ TEST_F(InstallerTest, InstallsSilentlyRegistersWhenStartedAndUninstallsWithoutAT
         EXPECT_EQ(installed.waitForExit(), 0u);
     }
 
-    ASSERT_EQ(runToEnd("\"" + uninstaller + "\" /S"), 0u);
-    // The uninstaller hands over to a copy of itself and returns at once;
-    // the uninstall entry is the last thing that copy removes.
-    const DWORD started = GetTickCount();
-    while (keyExists(HKEY_LOCAL_MACHINE, kUninstallKey))
-    {
-        ASSERT_LT(GetTickCount() - started, kInstallerTimeout) << "the uninstaller did not finish";
-        Sleep(kPollInterval);
-    }
+    uninstall(folder);
     EXPECT_FALSE(fileExists(folder));
     EXPECT_FALSE(fileExists(shortcut));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "Text"));
     EXPECT_NE(defaultValue(HKEY_CLASSES_ROOT, ".txt"), "Text");
     EXPECT_FALSE(registryKeyExists(kQuillpadKey));
+}
+
+TEST_F(InstallerTest, WhileQuillpadRunsSetupAndUninstallerEndWithACodeAndChangeNothing)
+{
+    app.start();
+    EXPECT_EQ(install(), kExitQuillpadRuns);
+    EXPECT_FALSE(fileExists(folder));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    app.command(CMD_APP_EXIT);
+    ASSERT_EQ(app.waitForExit(), 0u);
+
+    ASSERT_EQ(install(), 0u);
+    {
+        QuillpadDriver installed(program);
+        installed.start();
+        // "_?=" runs the uninstaller in place, so that its exit code is its own.
+        EXPECT_EQ(runToEnd("\"" + uninstaller + "\" /S _?=" + folder), kExitQuillpadRuns);
+        EXPECT_TRUE(fileExists(program));
+        EXPECT_TRUE(fileExists(shortcut));
+        EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+        installed.command(CMD_APP_EXIT);
+        ASSERT_EQ(installed.waitForExit(), 0u);
+    }
+    uninstall(folder);
+    EXPECT_FALSE(fileExists(folder));
+}
+
+TEST_F(InstallerTest, InstallingIntoAnotherFolderRemovesTheCopyInTheFirst)
+{
+    const std::string other = folderPath(CSIDL_PROGRAM_FILES) + "\\Quillpad elsewhere";
+    ASSERT_EQ(install(), 0u);
+    ASSERT_EQ(install(" /D=" + other), 0u);
+    EXPECT_FALSE(fileExists(folder));
+    EXPECT_TRUE(fileExists(other + "\\Quillpad.exe"));
+    EXPECT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), other);
+    uninstall(other);
+    EXPECT_FALSE(fileExists(other));
 }
 
 } // namespace
