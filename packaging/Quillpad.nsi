@@ -9,6 +9,8 @@
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
+!include FileFunc.nsh
+
 !define PRODUCT "Quillpad"
 !define PUBLISHER "The Quillpad authors"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
@@ -106,3 +108,24 @@ Section "Uninstall"
     !insertmacro DELETE_PROGRAM_FILES "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
+
+; NSIS runs the uninstaller as a copy of itself in %TEMP%\~nsuN.tmp, which cannot
+; delete its own file and leaves the folder to the next restart. A batch file
+; started from %TEMP% removes it once the copy has ended, and then itself.
+Function un.onUninstSuccess
+    ${GetParent} "$EXEDIR" $0
+    StrCmp $0 $TEMP 0 done
+    ${GetFileName} "$EXEDIR" $0
+    StrCpy $0 $0 4
+    StrCmp $0 "~nsu" 0 done
+    FileOpen $0 "$EXEDIR.cmd" w
+    FileWrite $0 '@echo off$\r$\nset tries=0$\r$\n:again$\r$\n'
+    FileWrite $0 'rd /s /q "$EXEDIR" 2>nul$\r$\nif not exist "$EXEDIR" goto done$\r$\n'
+    FileWrite $0 'set /a tries+=1$\r$\nif %tries% geq 60 goto done$\r$\n'
+    FileWrite $0 'ping -n 2 127.0.0.1 >nul$\r$\ngoto again$\r$\n:done$\r$\ndel "%~f0"$\r$\n'
+    FileClose $0
+    ; A process's current folder cannot be removed: the batch file starts in %TEMP%.
+    SetOutPath "$TEMP"
+    ExecShell "open" "$EXEDIR.cmd" "" SW_HIDE
+    done:
+FunctionEnd

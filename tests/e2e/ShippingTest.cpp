@@ -291,18 +291,36 @@ protected:
         return runToEnd("\"" + toWindowsPath(QUILLPAD_SETUP_PATH) + "\" /S" + options);
     }
 
-    // The uninstaller hands over to a copy of itself and returns at once; the
-    // uninstall entry is the last thing that copy removes.
+    // The uninstaller hands over to a copy of itself in %TEMP% and returns at once;
+    // the uninstall entry is the last thing that copy removes, and its folder goes
+    // once the copy has ended.
     void uninstall(const std::string& from)
     {
         ASSERT_EQ(runToEnd("\"" + from + "\\Uninstall.exe\" /S"), 0u);
         const DWORD started = GetTickCount();
-        while (keyExists(HKEY_LOCAL_MACHINE, kUninstallKey))
+        while (keyExists(HKEY_LOCAL_MACHINE, kUninstallKey) || !uninstallerCopies().empty())
         {
             ASSERT_LT(GetTickCount() - started, kInstallerTimeout)
-                << "the uninstaller did not finish";
+                << "the uninstaller did not finish; left in %TEMP%: " << uninstallerCopies();
             Sleep(kPollInterval);
         }
+    }
+
+    // The names of what the uninstaller's copies left in %TEMP%, one a line.
+    static std::string uninstallerCopies()
+    {
+        char temp[MAX_PATH] = "";
+        GetTempPathA(MAX_PATH, temp);
+        std::string names;
+        WIN32_FIND_DATAA found = {};
+        HANDLE search = FindFirstFileA((std::string(temp) + "~nsu*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            names += std::string(found.cFileName) + "\n";
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+        return names;
     }
 
     const std::string folder = folderPath(CSIDL_PROGRAM_FILES) + "\\Quillpad";

@@ -139,6 +139,8 @@ TEST_F(QuillpadTest, HelpAboutShowsTheAboutBoxUntilOk)
     const DialogInfo about = app.readDialog(app.waitForDialog());
     EXPECT_EQ(about.caption, "About Quillpad");
     EXPECT_TRUE(about.hasStatic("Quillpad Version 2.0"));
+    EXPECT_TRUE(about.hasStatic("Released under the MIT licence."));
+    EXPECT_TRUE(about.hasStatic("See README.txt next to Quillpad.exe."));
     const DialogButton* ok = about.button("OK");
     ASSERT_NE(ok, nullptr);
 
