@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Linux desktop integration, as a user gets it: install it into a scratch home,
-# open two Unix paths with the launcher while one Quillpad runs, see both as windows
-# of that one instance, validate the desktop entry, then uninstall while Quillpad
-# runs with unsaved text and while a crash's text waits, and in the end find
-# nothing left.
+# open two Unix paths (through xdg-open and the launcher) while one Quillpad runs,
+# see both as windows of that one instance, validate the desktop entry, then
+# uninstall while Quillpad runs with unsaved text and while a crash's text waits,
+# and in the end find nothing left.
 #   DesktopLauncherTest.sh BUILD-DIR QPDRIVE-EXE
 set -euo pipefail
 QP_BUILD=$1
@@ -38,7 +38,10 @@ qp_wine_fresh_prefix "$QP_DESKTOP_DATA/wine" null
 mkdir -p "$scratch/notes"
 printf 'first\r\n' >"$scratch/notes/A.txt"
 printf 'second\n' >"$scratch/notes/B b.md"
-"$QP_LAUNCHER" "$scratch/notes/A.txt" >>"$log" 2>&1 || fail "the launcher failed with A.txt: $(cat "$log")"
+# A.txt as a desktop opens it: xdg-open (with no desktop environment, the way
+# Debian 12's takes the desktop entry's Exec word by word) runs the entry's launcher.
+WAYLAND_DISPLAY=test-session xdg-open "$scratch/notes/A.txt" >>"$log" 2>&1 ||
+    fail "xdg-open failed with A.txt: $(cat "$log")"
 (cd "$scratch/notes" && "$QP_LAUNCHER" "B b.md") >>"$log" 2>&1 || fail "the launcher failed with B b.md"
 
 # The program acknowledges a shell command before it carries it out: wait for both.
@@ -83,13 +86,13 @@ if QP_CLOSE_WAIT=1 qp_desktop_uninstall 2>"$scratch/out"; then
     fail "uninstalled while Quillpad ran"
 fi
 grep -q "Quillpad is still running" "$scratch/out" || fail "no word that Quillpad runs: $(cat "$scratch/out")"
-[ -f "$QP_LAUNCHER" ] && [ -d "$prefix" ] || fail "uninstalling while Quillpad ran removed files"
+{ [ -f "$QP_LAUNCHER" ] && [ -d "$prefix" ]; } || fail "uninstalling while Quillpad ran removed files"
 question=$(drive answer Cancel)
 [[ $question == *"B b.md"* ]] || fail "the question on closing was: $question"
 
 # A text that a crash left waits for the next start: uninstalling stops and says so.
 users=$prefix/drive_c/users
-recovery=$users/$(ls "$users" | grep -vx Public | head -1)/AppData/Local/Quillpad/Recovery
+recovery=$users/$(id -un)/AppData/Local/Quillpad/Recovery
 mkdir -p "$recovery"
 printf 'left by a crash' >"$recovery/left.qpr"
 qp_desktop_uninstall 2>"$scratch/out" &
