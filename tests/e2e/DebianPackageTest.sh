@@ -9,20 +9,7 @@ set -euo pipefail
 QP_BUILD=$1
 qpdrive=$2
 deb=$3
-source "$(dirname "$0")/../../scripts/common.sh"
-source "$QP_ROOT/scripts/wine-env.sh"
-
-scratch=$(mktemp -d)
-log=$scratch/log
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-finish() {
-    [ -d "$scratch/data/quillpad/wine" ] && qp_wine_kill_server "$scratch/data/quillpad/wine"
-    rm -rf "$scratch"
-}
-trap finish EXIT
+source "$(dirname "$0")/ScratchHome.sh"
 
 root=$scratch/root
 in_root() { dpkg --root="$root" --log=/dev/null --force-depends "$@" >>"$log" 2>&1; }
@@ -31,11 +18,9 @@ touch "$root/var/lib/dpkg/status"
 in_root --install "$deb" || fail "dpkg could not install it: $(cat "$log")"
 launcher=$root/usr/bin/quillpad
 
-# Nothing of the real user's; a desktop session whose notifications are recorded.
-export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config
-export XDG_CACHE_HOME=$scratch/cache WAYLAND_DISPLAY=test-session LC_ALL=C.UTF-8
-unset DISPLAY
-mkdir -p "$HOME" "$scratch/bin"
+# A desktop session whose notifications are recorded, in a locale of code page 1252.
+export WAYLAND_DISPLAY=test-session LC_ALL=C.UTF-8
+mkdir -p "$scratch/bin"
 # Making a prefix takes wineboot many seconds: the stand-in copies the build's
 # template with the null display driver instead.
 qp_wine_fresh_prefix "$scratch/null-prefix" null

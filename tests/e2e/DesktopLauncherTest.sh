@@ -8,26 +8,7 @@
 set -euo pipefail
 QP_BUILD=$1
 qpdrive=$2
-source "$(dirname "$0")/../../scripts/common.sh"
-source "$QP_ROOT/scripts/wine-env.sh"
-
-scratch=$(mktemp -d)
-log=$scratch/log
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-finish() {
-    [ -d "$scratch/data/quillpad/wine" ] && qp_wine_kill_server "$scratch/data/quillpad/wine"
-    rm -rf "$scratch"
-}
-trap finish EXIT
-
-# Nothing of the real user's: home, data and configuration all in the scratch folder.
-export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config
-export XDG_CACHE_HOME=$scratch/cache
-unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$HOME"
+source "$(dirname "$0")/ScratchHome.sh"
 source "$QP_ROOT/scripts/desktop.sh"
 qp_desktop_install "$QP_BUILD/Quillpad.exe" "$QP_BUILD/README.txt" 2>>"$log"
 
