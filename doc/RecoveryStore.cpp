@@ -10,6 +10,7 @@
 #include "file/File.h"
 #include "file/FileIdentity.h"
 #include "file/PathRules.h"
+#include "file/PrivateFolder.h"
 #include "res/Resource.h"
 #include "text/TextConstants.h"
 #include "base/Exception.h"
@@ -426,7 +427,8 @@ bool CRecoveryStore::WriteAside(CDocument* document)
         entry.fileName = m_strOwnPrefix + std::to_string(++m_nFileSerial) + FILE_EXTENSION;
     std::string target = FilePath(entry.fileName);
     std::string temporary = target + TEMP_SUFFIX;
-    SHCreateDirectoryExA(nullptr, m_strFolder.c_str(), nullptr);
+    if (!CreatePrivateFolder(m_strFolder))
+        return false;
     CFile file;
     if (!file.OpenPath(temporary.c_str(),
                        FM_CREATE | FM_READ_WRITE | FM_SHARE_EXCLUSIVE | FM_NO_INHERIT))

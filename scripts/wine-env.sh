@@ -53,6 +53,7 @@ qp_wine_make_template() {
         qp_wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
         wineserver -w
     ) </dev/null >"$log" 2>&1 || qp_die "wineboot failed, see $log"
+    qp_wine_private "$staging"
     cp /usr/share/wine/fonts/* "$staging/drive_c/windows/Fonts/"
     qp_wine_detach_home "$staging"
     echo "$QP_WINE_TEMPLATE_VERSION" >"$staging/$QP_WINE_STAMP"
@@ -60,6 +61,11 @@ qp_wine_make_template() {
     rm -rf "$QP_WINE_TEMPLATE"
     mv "$staging" "$QP_WINE_TEMPLATE"
 }
+
+# Only the user may enter a prefix: it holds Quillpad's settings and the copies of
+# unsaved texts it keeps for a crash, which a Windows program under Wine cannot make
+# private by itself.
+qp_wine_private() { chmod 700 "$1"; }
 
 # qp_wine_is_current PREFIX: true when PREFIX was copied from the current recipe.
 qp_wine_is_current() {
@@ -126,6 +132,7 @@ qp_wine_fresh_prefix() {
     qp_wine_kill_server "$dir"
     rm -rf "$dir"
     qp_wine_copy_template "$dir"
+    qp_wine_private "$dir"
     if [ "$driver" = null ]; then
         (
             unset DISPLAY WAYLAND_DISPLAY

@@ -4,6 +4,7 @@
 #include "DdeClient.h"
 #include "E2eFixture.h"
 #include "ScratchFolder.h"
+#include "tests/support/UnixShell.h"
 #include "text/TextConstants.h"
 
 #include <algorithm>
@@ -265,6 +266,70 @@ TEST_F(RecoveryTest, TwoKilledInstancesOfOneFileGiveOneDocumentForItAndAnUntitle
     app.sync();
     EXPECT_TRUE(app.dialogs().empty()) << "no other window of the file wrote it meanwhile";
     EXPECT_EQ(readFile(notes), "second old\r\n");
+}
+
+// The users the folder's access list lets in; "?" for an entry that is not a
+// plain allowing one.
+std::vector<std::string> usersLetIn(const std::string& folder)
+{
+    DWORD size = 0;
+    GetFileSecurityA(folder.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<BYTE> descriptor(size);
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL list = nullptr;
+    if (!size ||
+        !GetFileSecurityA(folder.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size,
+                          &size) ||
+        !GetSecurityDescriptorDacl(descriptor.data(), &present, &list, &defaulted) || !present ||
+        !list)
+        return {"everyone (no access list)"};
+    std::vector<std::string> users;
+    for (DWORD i = 0; i < list->AceCount; ++i)
+    {
+        ACCESS_ALLOWED_ACE* entry = nullptr;
+        if (!GetAce(list, i, reinterpret_cast<void**>(&entry)) ||
+            entry->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+        {
+            users.push_back("?");
+            continue;
+        }
+        char name[256] = "", domain[256] = "";
+        DWORD nameSize = sizeof name, domainSize = sizeof domain;
+        SID_NAME_USE use;
+        LookupAccountSidA(nullptr, &entry->SidStart, name, &nameSize, domain, &domainSize, &use);
+        users.push_back(name);
+    }
+    return users;
+}
+
+std::string currentUser()
+{
+    char name[256] = "";
+    DWORD size = sizeof name;
+    GetUserNameA(name, &size);
+    return name;
+}
+
+TEST_F(RecoveryTest, NoOtherUserCanReadAKeptText)
+{
+    app.start();
+    app.typeText("private words");
+    waitUntilKept(app, 1);
+    std::vector<std::string> users = usersLetIn(recoveryFolder());
+    // Wine shows the platform's own account beside the owner.
+    users.erase(std::remove(users.begin(), users.end(), "SYSTEM"), users.end());
+    EXPECT_EQ(users, std::vector<std::string>{currentUser()});
+
+    const std::string copy =
+        UnixShell::UnixPathOf(recoveryFolder() + "\\" + recoveryFiles().front());
+    if (copy.empty())
+        GTEST_SKIP() << "reading as another user is tried from the Unix side of Wine";
+    if (UnixShell::Output("id -u") != "0")
+        GTEST_SKIP() << "reading as another user needs root, to become nobody";
+    const std::string asNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+    ASSERT_EQ(UnixShell::Output(asNobody + "cat /etc/passwd >/dev/null && echo read"), "read");
+    EXPECT_EQ(UnixShell::Output(asNobody + "cat '" + copy + "' 2>/dev/null || echo refused"),
+              "refused");
 }
 
 void makeRecoveryFolder()
