@@ -4,6 +4,8 @@
 
 #include "E2eFixture.h"
 #include "Menu.h"
+#include "ScratchFolder.h"
+#include "tests/support/TestPrinter.h"
 
 #include <windowsx.h>
 
@@ -191,6 +193,44 @@ TEST_F(DockingTest, TheCloseBoxHidesItAndItComesBackWhereItWasAlsoAfterARestart)
     RECT restored = screenRect(holder());
     EXPECT_TRUE(EqualRect(&floated, &restored));
     EXPECT_TRUE(IsWindowVisible(holder()));
+}
+
+TEST_F(DockingTest, AKeptPlaceOffEveryScreenComesBackOnTheNearestOne)
+{
+    const std::string settings = std::string(kQuillpadKey) + "\\Settings";
+    writeRegistryDword(settings, "ToolbarFloating", 1);
+    writeRegistryDword(settings, "ToolbarLeft", 40000);
+    writeRegistryDword(settings, "ToolbarTop", 30000);
+    app.start();
+    ASSERT_TRUE(floating());
+    const RECT shown = screenRect(holder());
+    EXPECT_LE(shown.right,
+              GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_LE(shown.bottom,
+              GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    EXPECT_GT(shown.right - shown.left, 0);
+}
+
+class FloatingPreviewTest : public PrintingFixture<DockingTest>
+{
+};
+
+TEST_F(FloatingPreviewTest, AFloatingToolbarHidesWhileAPreviewRunsAndComesBackAfterIt)
+{
+    ScratchFolder folder;
+    app.start({folder.create("Page.txt", "a page\r\n")}, folder.path());
+    const RECT client = mainClient();
+    drag({(client.left + client.right) / 2, (client.top + client.bottom) / 2});
+    ASSERT_TRUE(floating());
+    HWND window = holder();
+
+    app.command(CMD_FILE_PRINT_PREVIEW);
+    app.waitUntil("the preview hides the floating toolbar",
+                  [&] { return !IsWindowVisible(window); });
+    app.pressKey(VK_ESCAPE);
+    app.waitUntil("the floating toolbar back after the preview",
+                  [&] { return IsWindowVisible(window); });
+    EXPECT_TRUE(toolbarChecked());
 }
 
 } // namespace
