@@ -84,8 +84,12 @@ void CMiniDockFrameWnd::ShowIfAllowed(bool allowed)
 void CMiniDockFrameWnd::BarShownOrHidden(bool show)
 {
     bool shown = show && m_bAllowed;
-    if (shown != (IsWindowVisible(m_hWnd) != FALSE))
-        ShowWindow(m_hWnd, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (shown == (IsWindowVisible(m_hWnd) != FALSE))
+        return;
+    ShowWindow(m_hWnd, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+    // Shown without activation, its caption still follows its frame's.
+    if (shown)
+        SendMessageA(m_hWnd, WM_NCACTIVATE, FALSE, 0);
 }
 
 // Nothing of a document frame: no client pane, no prompt, no layout of its own.

@@ -40,25 +40,7 @@ protected:
         return rect;
     }
 
-    RECT mainClient()
-    {
-        RECT rect;
-        GetClientRect(app.mainWindow(), &rect);
-        MapWindowPoints(app.mainWindow(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
-        return rect;
-    }
-
-    // A spot of the bar that is no button: past its last button.
-    POINT emptySpot()
-    {
-        RECT client;
-        GetClientRect(toolbar(), &client);
-        bool upright = client.bottom > client.right;
-        POINT spot = upright ? POINT{client.right / 2, client.bottom - 4}
-                             : POINT{client.right - 4, client.bottom / 2};
-        ClientToScreen(toolbar(), &spot);
-        return spot;
-    }
+    RECT mainClient() { return app.mainClientOnScreen(); }
 
     void post(UINT message, WPARAM keys, POINT screen)
     {
@@ -67,17 +49,7 @@ protected:
         PostMessageA(bar, message, keys, MAKELPARAM(screen.x, screen.y));
     }
 
-    // Presses on an empty spot, moves past the drag threshold to point and
-    // releases there; keys go with every mouse message (MK_CONTROL).
-    void drag(POINT to, WPARAM keys = 0)
-    {
-        POINT from = emptySpot();
-        post(WM_LBUTTONDOWN, MK_LBUTTON | keys, from);
-        post(WM_MOUSEMOVE, MK_LBUTTON | keys, {from.x + 20, from.y + 20});
-        post(WM_MOUSEMOVE, MK_LBUTTON | keys, to);
-        post(WM_LBUTTONUP, keys, to);
-        app.sync();
-    }
+    void drag(POINT to, WPARAM keys = 0) { app.dragToolbarTo(to, keys); }
 
     bool toolbarChecked()
     {
@@ -132,7 +104,7 @@ TEST_F(DockingTest, CtrlKeepsItFromDockingAndEscCancelsTheDrag)
 
     HWND window = holder();
     const RECT before = screenRect(window);
-    POINT from = emptySpot();
+    POINT from = app.toolbarEmptySpot();
     post(WM_LBUTTONDOWN, MK_LBUTTON, from);
     post(WM_MOUSEMOVE, MK_LBUTTON, {from.x + 40, from.y + 40});
     PostMessageA(app.mainWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
@@ -158,7 +130,7 @@ TEST_F(DockingTest, DoubleClicksDockAndFloatAgainWhereItWas)
     EXPECT_EQ(GetDlgCtrlID(holder()), static_cast<int>(WID_DOCK_LEFT))
         << "the caption's double-click docks it on the edge it last had";
 
-    POINT spot = emptySpot();
+    POINT spot = app.toolbarEmptySpot();
     post(WM_LBUTTONDBLCLK, MK_LBUTTON, spot);
     app.sync();
     ASSERT_TRUE(floating()) << "the bar's own double-click floats it again";

@@ -687,6 +687,43 @@ RECT QuillpadDriver::toolbarButtonRect(UINT command)
     return buffer.read<RECT>();
 }
 
+RECT QuillpadDriver::mainClientOnScreen()
+{
+    RECT rect;
+    GetClientRect(mainWindow(), &rect);
+    MapWindowPoints(mainWindow(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+POINT QuillpadDriver::toolbarEmptySpot()
+{
+    HWND bar = toolbar();
+    RECT client;
+    GetClientRect(bar, &client);
+    bool upright = client.bottom > client.right;
+    POINT spot = upright ? POINT{client.right / 2, client.bottom - 4}
+                         : POINT{client.right - 4, client.bottom / 2};
+    ClientToScreen(bar, &spot);
+    return spot;
+}
+
+void QuillpadDriver::dragToolbarTo(POINT point, WPARAM keys)
+{
+    HWND bar = toolbar();
+    auto post = [bar](UINT message, WPARAM wParam, POINT screen)
+    {
+        ScreenToClient(bar, &screen);
+        PostMessageA(bar, message, wParam, MAKELPARAM(screen.x, screen.y));
+    };
+    const POINT from = toolbarEmptySpot();
+    const int past = 2 * GetSystemMetrics(SM_CXDRAG) + 1;
+    post(WM_LBUTTONDOWN, MK_LBUTTON | keys, from);
+    post(WM_MOUSEMOVE, MK_LBUTTON | keys, {from.x + past, from.y + past});
+    post(WM_MOUSEMOVE, MK_LBUTTON | keys, point);
+    post(WM_LBUTTONUP, keys, point);
+    sync();
+}
+
 bool QuillpadDriver::toolbarButtonEnabled(UINT command)
 {
     const std::optional<UINT> state = toolbarButtonState(command);

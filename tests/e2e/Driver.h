@@ -174,6 +174,14 @@ public:
     bool toolbarButtonEnabled(UINT command);
     // The button's rectangle in the toolbar's client coordinates.
     RECT toolbarButtonRect(UINT command);
+    // The main window's client area on the screen, where the toolbar docks.
+    RECT mainClientOnScreen();
+    // Presses the mouse on a spot of the toolbar that is no button, moves it
+    // past the drag threshold to point (screen coordinates) and releases it
+    // there; keys (MK_CONTROL) go with every mouse message.
+    void dragToolbarTo(POINT point, WPARAM keys = 0);
+    // The toolbar's spot past its last button, on the screen.
+    POINT toolbarEmptySpot();
 
     // The menu bar of the main window (or another window of the program).
     // With runUpdates the program first gets WM_INITMENU and one

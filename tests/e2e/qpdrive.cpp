@@ -9,7 +9,9 @@
 //   qpdrive answer BUTTON                   wait for a message box of the running
 //                                           Quillpad, print its text, press BUTTON
 // STATE: main (just started), about (About box open), menu-file (File menu open),
-//        no-document (every document closed), print-tip (pointer resting on Print).
+//        no-document (every document closed), print-tip (pointer resting on Print),
+//        toolbar-bottom, toolbar-left, toolbar-right, toolbar-floating (the toolbar
+//        dragged there).
 
 #include "Driver.h"
 
@@ -89,17 +91,39 @@ void restOnPrint(QuillpadDriver& app)
     Sleep(kTipDelay);
 }
 
+// Points of the main window's client area, in hundredths of its width and height.
+template <int XPercent, int YPercent> void dragToolbar(QuillpadDriver& app)
+{
+    RECT client = app.mainClientOnScreen();
+    constexpr int kEdgeInset = 3;
+    auto at = [](LONG from, LONG to, int percent)
+    {
+        LONG point = from + (to - from) * percent / 100;
+        return std::min(std::max(point, from + kEdgeInset), to - kEdgeInset);
+    };
+    app.dragToolbarTo(
+        {at(client.left, client.right, XPercent), at(client.top, client.bottom, YPercent)});
+}
+
 bool bringTo(QuillpadDriver& app, const std::string& state)
 {
     const std::map<std::string, void (*)(QuillpadDriver&)> steps = {
-        {"main", stayAsStarted},         {"about", openAbout},       {"menu-file", openFileMenu},
-        {"no-document", closeDocuments}, {"print-tip", restOnPrint},
+        {"main", stayAsStarted},
+        {"about", openAbout},
+        {"menu-file", openFileMenu},
+        {"no-document", closeDocuments},
+        {"print-tip", restOnPrint},
+        {"toolbar-bottom", dragToolbar<50, 100>},
+        {"toolbar-left", dragToolbar<0, 50>},
+        {"toolbar-right", dragToolbar<100, 50>},
+        {"toolbar-floating", dragToolbar<60, 40>},
     };
     const auto step = steps.find(state);
     if (step == steps.end())
     {
         std::fprintf(stderr,
-                     "qpdrive: unknown state %s (main, about, menu-file, no-document, print-tip)\n",
+                     "qpdrive: unknown state %s (main, about, menu-file, no-document, print-tip, "
+                     "toolbar-bottom, toolbar-left, toolbar-right, toolbar-floating)\n",
                      state.c_str());
         return false;
     }
