@@ -17,7 +17,8 @@
 #include "base/Handles.h"
 #include "base/Wnd.h"
 
-#include <shlobj.h>
+// No shlobj.h: the shell's folder calls are the file layer's (that header
+// was half of this file's compile time).
 
 #include <algorithm>
 #include <cstdio>
@@ -331,11 +332,10 @@ CRecoveryStore::~CRecoveryStore()
 
 std::string CRecoveryStore::FolderFor(const std::string& appName)
 {
-    char base[MAX_PATH] = "";
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base)) ||
-        !base[0])
+    std::string base = LocalAppDataFolder();
+    if (base.empty())
         return "";
-    return std::string(base) + "\\" + appName + "\\" + RECOVERY_FOLDER;
+    return base + "\\" + appName + "\\" + RECOVERY_FOLDER;
 }
 
 void CRecoveryStore::RemoveFolder(const std::string& appName)

@@ -316,3 +316,11 @@ void ShortenPath(std::string& path, int maxLength, bool atLeastName)
     }
     path = path.substr(0, cut) + ELLIPSIS + rest;
 }
+
+std::string LocalAppDataFolder()
+{
+    char folder[MAX_PATH] = "";
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return "";
+    return folder;
+}

@@ -37,6 +37,9 @@ std::string DisplayTitle(const char* path, int bufferSize);
 // Offset of the file-name part of path: just after the last '\', '/' or ':'.
 size_t FileNameOffset(const std::string& path);
 
+// The user's local application data folder; empty when the platform names none.
+std::string LocalAppDataFolder();
+
 // Shortens path in place to at most maxLength characters by leaving out
 // directories; atLeastName keeps the file name even when it is longer.
 void ShortenPath(std::string& path, int maxLength, bool atLeastName);

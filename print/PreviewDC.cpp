@@ -587,29 +587,31 @@ private:
 };
 } // namespace
 
-PlacedText CPreviewDC::PlaceCharacters(int& x, const char* text, int& count, bool tabbed,
-                                       int tabCount, const int* tabStops, int tabOrigin,
-                                       char* bytes, int* advances)
+PlacedText CPreviewDC::PlaceCharacters(int& x, const char* text, int count, const TabStops* tabs)
 {
     const RunMetrics metrics = ReadRunMetrics(m_hAttribDC, m_hDC);
     if (metrics.align & TA_UPDATECP)
         x = CurrentX(m_hDC);
-    const int defaultTab = tabbed ? DefaultTabWidth(m_hAttribDC, tabCount, tabStops) : 0;
+    const int defaultTab = tabs ? DefaultTabWidth(m_hAttribDC, tabs->count, tabs->positions) : 0;
     const RunWidths printerWidths(m_hAttribDC, text, count, metrics.printer);
     const RunWidths screenWidths(m_hDC, text, count, metrics.screen);
 
+    PlacedText placed;
+    placed.bytes.resize(static_cast<size_t>(count));
+    placed.advances.resize(static_cast<size_t>(count));
     const int startX = x;
-    Placement run(x, bytes, advances);
+    Placement run(x, placed.bytes.data(), placed.advances.data());
     for (int i = 0; i < count; ++i)
     {
         auto byte = static_cast<BYTE>(text[i]);
-        bool isTab = tabbed && byte == '\t';
+        bool isTab = tabs && byte == '\t';
         if (byte == metrics.printer.tmBreakChar || isTab)
         {
             int target = run.SegmentX() + SegmentExtent(text, run.SegmentStart(), i, isTab) -
                          metrics.printer.tmOverhang;
             if (isTab)
-                target = NextTabStop(target, tabCount, tabStops, tabOrigin, defaultTab);
+                target =
+                    NextTabStop(target, tabs->count, tabs->positions, tabs->origin, defaultTab);
             run.BreakAt(i, target);
             continue;
         }
@@ -620,11 +622,11 @@ PlacedText CPreviewDC::PlaceCharacters(int& x, const char* text, int& count, boo
             ++i;
     }
 
-    PlacedText placed;
     placed.height = metrics.heightOfA;
     ApplyLeadIn(x, run.LeadIn(), metrics.align, placed);
     placed.width = run.RunningX() - startX;
-    count = run.Emitted();
+    placed.bytes.resize(static_cast<size_t>(run.Emitted()));
+    placed.advances.resize(static_cast<size_t>(run.Emitted()));
     return placed;
 }
 
@@ -677,13 +679,10 @@ bool CPreviewDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const 
         return false;
     try
     {
-        std::vector<char> bytes(count);
-        std::vector<int> placedAdvances(count);
-        int placedCount = static_cast<int>(count);
-        PlacedText placed = PlaceCharacters(x, text, placedCount, false, 0, nullptr, 0,
-                                            bytes.data(), placedAdvances.data());
-        bool drawn = ::ExtTextOutA(m_hDC, x, y, options, rect, bytes.data(),
-                                   static_cast<UINT>(placedCount), placedAdvances.data()) != FALSE;
+        PlacedText placed = PlaceCharacters(x, text, static_cast<int>(count), nullptr);
+        bool drawn =
+            ::ExtTextOutA(m_hDC, x, y, options, rect, placed.bytes.data(),
+                          static_cast<UINT>(placed.bytes.size()), placed.advances.data()) != FALSE;
         ApplyRightAdjust(placed.rightAdjust);
         return drawn;
     }
@@ -708,13 +707,10 @@ SIZE CPreviewDC::TabbedTextOut(int x, int y, const char* text, int count, int ta
         return size;
     try
     {
-        std::vector<char> bytes(static_cast<size_t>(count));
-        std::vector<int> advances(static_cast<size_t>(count));
-        int placedCount = count;
-        PlacedText placed = PlaceCharacters(x, text, placedCount, true, tabCount, tabStops,
-                                            tabOrigin, bytes.data(), advances.data());
-        ::ExtTextOutA(m_hDC, x, y, 0, nullptr, bytes.data(), static_cast<UINT>(placedCount),
-                      advances.data());
+        const TabStops tabs = {tabCount, tabStops, tabOrigin};
+        PlacedText placed = PlaceCharacters(x, text, count, &tabs);
+        ::ExtTextOutA(m_hDC, x, y, 0, nullptr, placed.bytes.data(),
+                      static_cast<UINT>(placed.bytes.size()), placed.advances.data());
         ApplyRightAdjust(placed.rightAdjust);
         size = {placed.width, placed.height};
     }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "print/DC.h"
 #include "base/Handles.h"
 
@@ -13,9 +15,19 @@ int ScaleTwice(int a, int b, int c, int d, int e);
 // default width, all measured from origin.
 int NextTabStop(int x, int stopCount, const int* stops, int origin, int defaultWidth);
 
+// The tab stops a tabbed run is laid out with (as TabbedTextOut takes them).
+struct TabStops
+{
+    int count = 0;
+    const int* positions = nullptr;
+    int origin = 0;
+};
+
 // Where a run of text lands: the bytes to draw with one advance each.
 struct PlacedText
 {
+    std::vector<char> bytes;
+    std::vector<int> advances;
     int width = 0;       // printer width of the run
     int height = 0;      // printer height of "A"
     int rightAdjust = 0; // lead-in a right-aligned run leaves to its caller
@@ -67,10 +79,9 @@ public:
     void ClipToPrintablePage();
     POINT PrinterToScreenPixels(POINT point) const;
 
-    // Places count bytes of text starting at printer position x; fills bytes and
-    // advances (count entries each) and sets count to the number emitted.
-    PlacedText PlaceCharacters(int& x, const char* text, int& count, bool tabbed, int tabCount,
-                               const int* tabStops, int tabOrigin, char* bytes, int* advances);
+    // Places count bytes of text starting at printer position x (moved to where
+    // drawing starts). Without tab stops a tab is a character like any other.
+    PlacedText PlaceCharacters(int& x, const char* text, int count, const TabStops* tabs);
 
     int SaveDC() override;
     bool RestoreDC(int savedId) override;

@@ -646,59 +646,61 @@ public:
     bool HasRoomForLine() const { return m_y + m_metrics.lineHeight <= m_rect.bottom; }
     void SkipEmptyLine() { m_y += m_metrics.lineHeight; }
 
-    // Wraps text[i, e) at white space while the lines fit; returns where the
-    // paragraph stops: e, or where the next page goes on with it.
-    UINT WrapParagraph(UINT i, UINT e)
+    // Wraps text[start, end) at white space while the lines fit; returns where
+    // the paragraph stops: end, or where the next page goes on with it.
+    UINT WrapParagraph(UINT start, UINT end)
     {
+        UINT lineStart = start;
         do
         {
-            UINT b = WrapPoint(i, e);
-            DrawLine(i, b);
+            UINT lineEnd = WrapPoint(lineStart, end);
+            DrawLine(lineStart, lineEnd);
             m_y += m_metrics.lineHeight;
-            i = SkipWhiteSpace(b, e);
-        } while (i < e && HasRoomForLine());
-        return i;
+            lineStart = SkipWhiteSpace(lineEnd, end);
+        } while (lineStart < end && HasRoomForLine());
+        return lineStart;
     }
 
-    // One line of text[i, e), cut at the right edge.
-    void ClipLine(UINT i, UINT e)
+    // One line of text[start, end), cut at the right edge.
+    void ClipLine(UINT start, UINT end)
     {
-        UINT c = FitTextToWidth(i, e);
-        if (c < e)
-            c = NextChar(m_text, c, e); // the partly visible character is drawn and clipped
-        DrawLine(i, c);
+        UINT lineEnd = FitTextToWidth(start, end);
+        if (lineEnd < end)
+            lineEnd =
+                NextChar(m_text, lineEnd, end); // the partly visible character is drawn and clipped
+        DrawLine(start, lineEnd);
         m_y += m_metrics.lineHeight;
     }
 
 private:
-    UINT FitTextToWidth(UINT i, UINT e) const
+    UINT FitTextToWidth(UINT start, UINT end) const
     {
         return CEditView::FitTextToWidth(m_dc, m_metrics.widths, m_rect.right - m_rect.left,
-                                         m_metrics.tabWidth, m_text, i, e);
+                                         m_metrics.tabWidth, m_text, start, end);
     }
 
     // The end of the next wrapped line: after the last word that fits, or inside
     // a word wider than the line.
-    UINT WrapPoint(UINT i, UINT e) const
+    UINT WrapPoint(UINT start, UINT end) const
     {
-        UINT w = FitTextToWidth(i, e);
-        UINT b = w;
-        if (b != e)
+        UINT fitting = FitTextToWidth(start, end);
+        UINT wordEnd = fitting;
+        if (wordEnd != end)
         {
-            while (b > i && !IsWhiteSpace(m_text[b]))
-                --b;
-            if (b == i)
-                b = w;
+            while (wordEnd > start && !IsWhiteSpace(m_text[wordEnd]))
+                --wordEnd;
+            if (wordEnd == start)
+                wordEnd = fitting;
         }
         // A page narrower than one character still takes one per line.
-        return b == i ? NextChar(m_text, i, e) : b;
+        return wordEnd == start ? NextChar(m_text, start, end) : wordEnd;
     }
 
-    UINT SkipWhiteSpace(UINT i, UINT e) const
+    UINT SkipWhiteSpace(UINT pos, UINT end) const
     {
-        while (i < e && IsWhiteSpace(m_text[i]))
-            ++i;
-        return i;
+        while (pos < end && IsWhiteSpace(m_text[pos]))
+            ++pos;
+        return pos;
     }
 
     void DrawLine(UINT from, UINT to)
@@ -735,20 +737,20 @@ UINT CEditView::LayOutTextInRect(CDC* dc, RECT& rect, UINT start, UINT stop)
     CSavedDCState saved(*dc);
     bool layoutOnly = dc->IntersectClipRect(rect) == NULLREGION;
     RectLayout layout(dc, rect, text, metrics, layoutOnly);
-    UINT i = start;
+    UINT lineStart = start;
     do
     {
-        UINT e = FindLineEnd(text, stop, i);
-        if (e == i)
+        UINT lineEnd = FindLineEnd(text, stop, lineStart);
+        if (lineEnd == lineStart)
             layout.SkipEmptyLine();
         else if (wrap)
-            e = layout.WrapParagraph(i, e);
+            lineEnd = layout.WrapParagraph(lineStart, lineEnd);
         else
-            layout.ClipLine(i, e);
-        i = SkipLineBreak(text, stop, e);
-    } while (i < stop && layout.HasRoomForLine());
+            layout.ClipLine(lineStart, lineEnd);
+        lineStart = SkipLineBreak(text, stop, lineEnd);
+    } while (lineStart < stop && layout.HasRoomForLine());
     rect.bottom = layout.Bottom();
-    return i;
+    return lineStart;
 }
 
 UINT CEditView::FindLineEnd(const char* text, UINT stop, UINT pos)
@@ -770,37 +772,38 @@ UINT CEditView::SkipLineBreak(const char* text, UINT stop, UINT pos)
 UINT CEditView::FitTextToWidth(CDC* dc, const int* widths, int cxLine, int tabWidth,
                                const char* text, UINT start, UINT end)
 {
-    TEXTMETRICA tm = {};
+    TEXTMETRICA metrics = {};
     if (Platform().doubleByte)
-        dc->GetTextMetrics(&tm);
-    int x = 0;
-    UINT q = start;
-    while (q < end && x <= cxLine)
+        dc->GetTextMetrics(&metrics);
+    // A first guess from the character widths, then measured exactly.
+    int guessedWidth = 0;
+    UINT fitEnd = start;
+    while (fitEnd < end && guessedWidth <= cxLine)
     {
-        char c = text[q];
-        if (c == '\t')
-            x += tabWidth - x % tabWidth;
-        else if (IsLeadByte(c))
-            x += tm.tmAveCharWidth;
+        char ch = text[fitEnd];
+        if (ch == '\t')
+            guessedWidth += tabWidth - guessedWidth % tabWidth;
+        else if (IsLeadByte(ch))
+            guessedWidth += metrics.tmAveCharWidth;
         else
-            x += widths[static_cast<BYTE>(c)];
-        q = NextChar(text, q, end);
+            guessedWidth += widths[static_cast<BYTE>(ch)];
+        fitEnd = NextChar(text, fitEnd, end);
     }
-    if (MeasureTabbed(dc, text, start, q, tabWidth) > cxLine)
+    if (MeasureTabbed(dc, text, start, fitEnd, tabWidth) > cxLine)
     {
         do
-            q = PrevChar(text, start, q);
-        while (q > start && MeasureTabbed(dc, text, start, q, tabWidth) > cxLine);
-        return q;
+            fitEnd = PrevChar(text, start, fitEnd);
+        while (fitEnd > start && MeasureTabbed(dc, text, start, fitEnd, tabWidth) > cxLine);
+        return fitEnd;
     }
-    while (q < end)
+    while (fitEnd < end)
     {
-        UINT next = NextChar(text, q, end);
+        UINT next = NextChar(text, fitEnd, end);
         if (MeasureTabbed(dc, text, start, next, tabWidth) > cxLine)
             break;
-        q = next;
+        fitEnd = next;
     }
-    return q;
+    return fitEnd;
 }
 
 // ---- find and replace: the commands, the dialog's requests and their searches ----

@@ -20,21 +20,6 @@ bool CQuillpadView::PreCreateWindow(CREATESTRUCTA& cs)
     return true;
 }
 
-bool CQuillpadView::PrepareJob(PrintJobInfo& info)
-{
-    return CEditView::PrepareJob(info);
-}
-
-void CQuillpadView::BeginJob(CDC* dc, PrintJobInfo& info)
-{
-    CEditView::BeginJob(dc, info);
-}
-
-void CQuillpadView::EndJob(CDC* dc, PrintJobInfo& info)
-{
-    CEditView::EndJob(dc, info);
-}
-
 void CQuillpadView::OnPrintPreviewCommand()
 {
     BeforePrinting();

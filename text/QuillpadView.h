@@ -11,10 +11,6 @@ class CQuillpadView : public CEditView
 public:
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
 
-    bool PrepareJob(PrintJobInfo& info) override;
-    void BeginJob(CDC* dc, PrintJobInfo& info) override;
-    void EndJob(CDC* dc, PrintJobInfo& info) override;
-
 protected:
     // CMD_FILE_PRINT_PREVIEW: the pages in this view's frame.
     void OnPrintPreviewCommand();

@@ -572,9 +572,7 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* ui)
 void CFrameWnd::ComposeTitle(const char* documentName)
 {
     DWORD style = static_cast<DWORD>(GetWindowLongA(m_hWnd, GWL_STYLE));
-    char number[16] = "";
-    if (m_nWindow > 0)
-        wsprintfA(number, ":%d", m_nWindow);
+    std::string number = WindowNumberSuffix();
     std::string title;
     if (style & FRAME_PREFIX_TITLE)
         title = documentName ? std::string(documentName) + number + " - " + m_strAppTitle
@@ -588,6 +586,11 @@ void CFrameWnd::ComposeTitle(const char* documentName)
     if (title.size() >= CAPTION_BUFFER)
         title.resize(CAPTION_BUFFER - 1);
     ShowTitle(title);
+}
+
+std::string CFrameWnd::WindowNumberSuffix() const
+{
+    return m_nWindow > 0 ? ":" + std::to_string(m_nWindow) : std::string();
 }
 
 void CFrameWnd::ShowTitle(const std::string& title)

@@ -64,6 +64,9 @@ public:
 
     virtual void RefreshTitle(bool addDocument);
     void ComposeTitle(const char* documentName);
+    // ":n" after the document's name in the caption of its n-th window; none
+    // while the document has one window.
+    std::string WindowNumberSuffix() const;
     // Gives the window the title ComposeTitle made, unless it already has it.
     virtual void ShowTitle(const std::string& title);
     virtual void RefreshMenu(HMENU menu);

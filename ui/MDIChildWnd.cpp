@@ -170,24 +170,23 @@ void CMDIChildWnd::ShowAndActivate(int showCommand)
         SendMessageA(client, WM_MDINEXT, reinterpret_cast<WPARAM>(m_hWnd), 0);
         if (active() == m_hWnd)
         {
-            HandleActivation(false, nullptr, m_hWnd);
+            HandleActivation(false, nullptr);
             m_bFakeInactive = true;
         }
     }
     else if (visible && m_bFakeInactive)
-        HandleActivation(true, m_hWnd, nullptr);
+        HandleActivation(true, m_hWnd);
 }
 
-LRESULT CMDIChildWnd::OnMdiActivate(WPARAM wParam, LPARAM lParam)
+LRESULT CMDIChildWnd::OnMdiActivate(WPARAM, LPARAM lParam)
 {
     LRESULT result = Default();
-    HWND deactivated = reinterpret_cast<HWND>(wParam);
     HWND activated = reinterpret_cast<HWND>(lParam);
-    HandleActivation(activated == m_hWnd, activated, deactivated);
+    HandleActivation(activated == m_hWnd, activated);
     return result;
 }
 
-void CMDIChildWnd::HandleActivation(bool activate, HWND activated, HWND)
+void CMDIChildWnd::HandleActivation(bool activate, HWND activated)
 {
     m_bFakeInactive = false;
     UpdateClientEdge();
@@ -323,13 +322,7 @@ void CMDIChildWnd::RefreshTitle(bool addDocument)
     CDocument* document = CurrentDocument();
     if (!(StyleOf(m_hWnd) & FRAME_ADD_TO_TITLE) || !addDocument || !document)
         return;
-    std::string caption = document->m_strTitle;
-    if (m_nWindow > 0)
-    {
-        char number[16];
-        wsprintfA(number, ":%d", m_nWindow);
-        caption += number;
-    }
+    std::string caption = document->m_strTitle + WindowNumberSuffix();
     if (caption.size() >= CAPTION_BUFFER)
         caption.resize(CAPTION_BUFFER - 1);
     if (GetText() != caption)

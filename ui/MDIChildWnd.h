@@ -39,7 +39,7 @@ protected:
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
 
 private:
-    void HandleActivation(bool activate, HWND activated, HWND deactivated);
+    void HandleActivation(bool activate, HWND activated);
     void ShowCaption(const std::string& caption);
     // Whether the MDI client shows its sunken edge, given the active window.
     bool UpdateClientEdge();

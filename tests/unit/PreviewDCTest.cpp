@@ -209,12 +209,11 @@ TEST_F(SurfaceTest, WordsStartWhereThePrinterPutsThem)
     {
         SCOPED_TRACE(std::to_string(num) + "/" + std::to_string(den));
         CPreviewDC& dc = Attach(num, den);
-        std::vector<char> bytes(length);
-        std::vector<int> advances(length);
         int x = 0;
-        int count = length;
-        PlacedText placed =
-            dc.PlaceCharacters(x, text, count, false, 0, nullptr, 0, bytes.data(), advances.data());
+        PlacedText placed = dc.PlaceCharacters(x, text, length, nullptr);
+        const std::vector<char>& bytes = placed.bytes;
+        const std::vector<int>& advances = placed.advances;
+        const int count = static_cast<int>(bytes.size());
         SIZE whole;
         GetTextExtentPoint32A(printer, text, length, &whole);
         EXPECT_EQ(whole.cx, placed.width);
