@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ constexpr UINT ID_THROW_TEXTLESS = 0x7003;
 constexpr UINT ID_THROW_LENGTH_ERROR = 0x7004;
 constexpr UINT ID_THROW_OUT_OF_RANGE = 0x7005;
 constexpr UINT ID_THROW_INT = 0x7006;
+constexpr UINT ID_THROW_BAD_ALLOC = 0x7007;
+constexpr UINT ID_THROW_MEMORY = 0x7008;
+constexpr UINT OUT_OF_MEMORY_BOX = MB_SYSTEMMODAL | MB_ICONEXCLAMATION;
 constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
 constexpr int MESSAGE_BOX_ICON_ID = 0x440;
 
@@ -39,6 +43,8 @@ public:
     void ThrowLengthError() { std::string().reserve(std::string::npos); }
     void ThrowOutOfRange() { static_cast<void>(std::vector<int>().at(1)); }
     void ThrowInt() { throw 1; }
+    void ThrowBadAlloc() { throw std::bad_alloc(); }
+    void ThrowMemory() { ThrowMemoryException(); }
     LRESULT CountIdle(WPARAM wParam, LPARAM lParam)
     {
         ++m_nIdleUpdates;
@@ -53,6 +59,8 @@ DEFINE_DISPATCH_TABLE(CThrowingFrame, CFrameWnd,
                       OnCommand<&CThrowingFrame::ThrowLengthError>(ID_THROW_LENGTH_ERROR),
                       OnCommand<&CThrowingFrame::ThrowOutOfRange>(ID_THROW_OUT_OF_RANGE),
                       OnCommand<&CThrowingFrame::ThrowInt>(ID_THROW_INT),
+                      OnCommand<&CThrowingFrame::ThrowBadAlloc>(ID_THROW_BAD_ALLOC),
+                      OnCommand<&CThrowingFrame::ThrowMemory>(ID_THROW_MEMORY),
                       OnMessage<&CThrowingFrame::CountIdle>(MSG_IDLE_UPDATE_UI))
 
 // A window that cannot be created.
@@ -105,6 +113,8 @@ TEST_F(AppTest, ExceptionInACommandIsReportedAndTheProgramGoesOn)
         {ID_THROW_LENGTH_ERROR, 1, "Command failed.", MB_ICONSTOP},
         {ID_THROW_OUT_OF_RANGE, 1, "Command failed.", MB_ICONSTOP},
         {ID_THROW_INT, 1, "Command failed.", MB_ICONSTOP},
+        {ID_THROW_BAD_ALLOC, 1, "Out of memory.", OUT_OF_MEMORY_BOX},
+        {ID_THROW_MEMORY, 1, "Out of memory.", OUT_OF_MEMORY_BOX},
         {ID_THROW_USER, 0, nullptr, 0},
     };
     for (const Case& c : cases)
