@@ -290,6 +290,42 @@ TEST_F(BarsTest, PromptSetWhileTheStatusBarIsHiddenShowsWhenItReturns)
     EXPECT_EQ(shown.bottom, ClientPane().bottom);
 }
 
+// Every item of a system menu has its prompt, found from the command's bits;
+// window-list items share one, and what has none shows an empty prompt.
+TEST_F(BarsTest, HighlightedMenuItemsShowTheirPrompts)
+{
+    struct Case
+    {
+        UINT item;
+        UINT flags;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {SC_SIZE, MF_SYSMENU, "Change the window size"},
+        {SC_MOVE, MF_SYSMENU, "Change the window position"},
+        {SC_MINIMIZE, MF_SYSMENU, "Reduce the window to an icon"},
+        {SC_MAXIMIZE, MF_SYSMENU, "Enlarge the window to full size"},
+        {SC_NEXTWINDOW, MF_SYSMENU, "Switch to the next document window"},
+        {SC_PREVWINDOW, MF_SYSMENU, "Switch to the previous document window"},
+        {SC_CLOSE, MF_SYSMENU, "Close the active window and prompts to save the documents"},
+        {SC_RESTORE, MF_SYSMENU, "Restore the window to normal size"},
+        {SC_TASKLIST, MF_SYSMENU, "Activate Task List"},
+        {SC_VSCROLL, MF_SYSMENU, ""},
+        {WID_FIRST_MDI_CHILD, 0, "Activate this window"},
+        {CMD_FILE_MRU_FIRST, MF_GRAYED, "Open this document"},
+        {0, MF_SEPARATOR, ""},
+    };
+    const LPARAM menu = reinterpret_cast<LPARAM>(GetSystemMenu(frame->m_hWnd, FALSE));
+    for (const Case& c : cases)
+    {
+        SendMessageA(frame->m_hWnd, WM_MENUSELECT, MAKEWPARAM(c.item, c.flags), menu);
+        SendMessageA(frame->m_hWnd, WM_ENTERIDLE, MSGF_MENU, 0);
+        EXPECT_EQ(c.prompt, PaneText(status, 0)) << std::hex << c.item;
+    }
+    SendMessageA(frame->m_hWnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ("Ready", PaneText(status, 0)) << "the menu closed";
+}
+
 // ---- bar toggles and layout ----
 
 TEST_F(BarsTest, ViewCommandsHideAndShowTheBarsAndTheirCheckMarks)
