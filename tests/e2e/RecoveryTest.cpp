@@ -174,6 +174,23 @@ TEST_F(RecoveryTest, AStartForTheShellAsksOnceAnOpenShowsItsWindow)
                                   {"Text1", "typed in Text1"}, {"notes.txt", "old text\r\n"}}));
 }
 
+TEST_F(RecoveryTest, SaveRemovesTheKeptCopySoALaterKillLeavesNothingToOffer)
+{
+    ScratchFolder folder;
+    const std::string notes = folder.create("notes.txt", "old text\r\n");
+    app.start({notes});
+    app.typeText("new ");
+    waitUntilKept(app, 1);
+    app.command(CMD_FILE_SAVE);
+    app.sync();
+    EXPECT_EQ(readFile(notes), "new old text\r\n");
+    EXPECT_EQ(keptFiles(), 0u);
+    app.kill();
+
+    app.start();
+    expectNoQuestion();
+}
+
 TEST_F(RecoveryTest, NoDiscardsTheLeftOvers)
 {
     ScratchFolder folder;
