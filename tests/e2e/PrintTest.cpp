@@ -181,13 +181,21 @@ TEST_F(PrintTest, FilePrintToFileWritesThePagesWhereTheUserSaid)
 
 TEST_F(PrintTest, ProgressBoxCancelEndsTheJob)
 {
-    const HWND progress = startLongJob(outputFile("cancelled.prn"));
+    const std::string output = outputFile("cancelled.prn");
+    const HWND progress = startLongJob(output);
     EXPECT_FALSE(IsWindowEnabled(app.mainWindow())) << "no other command during the job";
     app.pressButton(progress, IDCANCEL);
 
-    app.waitUntil("the main window usable again",
-                  [&] { return IsWindowEnabled(app.mainWindow()) != 0; });
+    app.sync();
+    EXPECT_TRUE(IsWindowEnabled(app.mainWindow()));
     EXPECT_TRUE(app.dialogs().empty()) << "a cancelled job is not reported";
+    // Under Wine the box going re-enables its owner by itself; a close, which
+    // the program leaves aside while a job runs, shows that the job has ended.
+    PostMessageA(app.mainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, app.waitForExit());
+    // The platform writes a print file when a document ends, which an aborted one never does.
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(output.c_str()))
+        << postScriptPages(output) << " pages were printed";
 }
 
 TEST_F(PrintTest, AClosePostedDuringTheJobLeavesTheJobAndTheProgramRunning)
