@@ -219,10 +219,12 @@ TEST_F(PreviewTest, TheTwoPageChoiceIsWrittenAtExitAndUsedAtTheNextStart)
     waitForButtonText(CMD_PREVIEW_NUMPAGE, "&One Page");
 }
 
-TEST_F(QuillpadTest, PreviewWithoutAPrinterEndsAfterThePlatformsNotice)
+class WithoutPrinterTest : public NoPrinterFixture<QuillpadTest>
 {
-    if (PrinterInstalled())
-        GTEST_SKIP() << "a printer is installed; this case is for a machine without one";
+};
+
+TEST_F(WithoutPrinterTest, PreviewEndsAfterThePlatformsNotice)
+{
     ScratchFolder folder;
     app.start({folder.create("Note.txt")}, folder.path());
     app.command(CMD_FILE_PRINT_PREVIEW);

@@ -150,16 +150,8 @@ class PreviewTest : public PrintingFixture<PreviewFixture>
 {
 };
 
-class PreviewWithoutPrinter : public PreviewFixture
+class PreviewWithoutPrinter : public NoPrinterFixture<PreviewFixture>
 {
-protected:
-    void SetUp() override
-    {
-        if (PrinterInstalled())
-            GTEST_SKIP() << "a printer is installed; run with CUPS_SERVER=/nonexistent/cups.sock "
-                            "to see the preview without one";
-        PreviewFixture::SetUp();
-    }
 };
 
 RECT PageRect(CPreviewView* preview, UINT slot)

@@ -31,12 +31,6 @@ namespace
 constexpr int PRINTER_NAME_BOX = 1136; // the setup dialog's printer list
 constexpr int COPIES_BOX = 1154;       // the print dialog's number of copies
 constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
-// Set only for the run in which CUPS cannot be reached.
-bool CupsOutOfReach()
-{
-    return GetEnvironmentVariableA("QUILLPAD_CUPS_OUT_OF_REACH", nullptr, 0) > 0;
-}
-
 std::string DefaultPrinter()
 {
     char name[256] = "";
@@ -160,20 +154,8 @@ class PrintSetupTest : public PrintingFixture<PrinterSelectionFixture>
 {
 };
 
-class PrintSetupWithoutPrinter : public PrinterSelectionFixture
+class PrintSetupWithoutPrinter : public NoPrinterFixture<PrinterSelectionFixture>
 {
-protected:
-    void SetUp() override
-    {
-        if (PrinterInstalled())
-        {
-            if (CupsOutOfReach())
-                FAIL() << "CUPS is out of reach, yet a printer is still listed";
-            GTEST_SKIP() << "a printer is installed; ctest runs this case again as "
-                            "PrintSetupWithoutPrinter, with CUPS out of reach";
-        }
-        PrinterSelectionFixture::SetUp();
-    }
 };
 } // namespace
 

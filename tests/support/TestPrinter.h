@@ -12,6 +12,19 @@
 
 #include "tests/support/PrinterTurn.h"
 
+// One text for each cause a printing case skips for, so that the run's summary
+// counts each cause once.
+constexpr const char* SKIP_NO_PRINTER =
+    "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+constexpr const char* SKIP_PRINTER_INSTALLED =
+    "a printer is installed: ctest runs this case again alone, with CUPS out of reach";
+
+// Set only for the serial cases in which CUPS cannot be reached.
+inline bool CupsOutOfReach()
+{
+    return GetEnvironmentVariableA("QUILLPAD_CUPS_OUT_OF_REACH", nullptr, 0) > 0;
+}
+
 inline bool PrinterInstalled()
 {
     DWORD needed = 0, count = 0;
@@ -45,8 +58,7 @@ protected:
     void SetUp() override
     {
         if (!PrinterInstalled())
-            GTEST_SKIP()
-                << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+            GTEST_SKIP() << SKIP_NO_PRINTER;
         m_turn = std::make_unique<PrinterTurn>();
         Fixture::SetUp();
     }
@@ -59,4 +71,31 @@ protected:
 
 private:
     std::unique_ptr<PrinterTurn> m_turn;
+};
+
+// Runs Fixture's cases only where no printer is installed. Where one is, ctest
+// runs them again alone with CUPS out of reach, and a printer still listed
+// there is a failure, so that they run also where ./test installs a printer.
+template <class Fixture> class NoPrinterFixture : public Fixture
+{
+protected:
+    void SetUp() override
+    {
+        if (PrinterInstalled())
+        {
+            if (CupsOutOfReach())
+                FAIL() << "CUPS is out of reach, yet a printer is still listed";
+            GTEST_SKIP() << SKIP_PRINTER_INSTALLED;
+        }
+        m_set = true;
+        Fixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_set)
+            Fixture::TearDown();
+    }
+
+private:
+    bool m_set = false;
 };

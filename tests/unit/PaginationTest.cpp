@@ -285,8 +285,7 @@ TEST_F(PaginationTest, PrinterFontFollowsTheViewsFont)
 TEST_F(PaginationTest, PrinterFontIsScaledFromTheScreensResolutionToThePrinters)
 {
     if (!PrinterInstalled())
-        GTEST_SKIP()
-            << "no printer: the cups-pdf queue PDF is needed (scripts/printing.sh starts it)";
+        GTEST_SKIP() << SKIP_NO_PRINTER;
     PrinterTurn turn;
     HDC printerContext = CreateDCA(nullptr, "PDF", nullptr, nullptr);
     ASSERT_NE(nullptr, printerContext);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "print/PreviewDC.h"
+#include "tests/support/TestPrinter.h"
 
 namespace
 {
@@ -271,7 +272,7 @@ TEST(PreviewPrinterTest, ThePaperShrinksToScreenResolution)
 {
     HDC printer = CreateDefaultPrinterDC();
     if (!printer)
-        GTEST_SKIP() << "no printer installed (start cupsd with a queue to run this case)";
+        GTEST_SKIP() << SKIP_NO_PRINTER;
     {
         CPreviewDC dc;
         dc.SetAttributeContext(printer);
