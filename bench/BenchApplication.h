@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/WinApp.h"
+#include "bench/floor/FloorFiles.h"
 #include "doc/MultiDocTemplate.h"
 #include "doc/QuillpadDoc.h"
 #include "res/Resource.h"
@@ -14,13 +15,6 @@
 #include "ui/ChildFrm.h"
 #include "ui/MDIFrameWnd.h"
 #include "base/UiConstants.h"
-
-inline std::string TempPath(const std::string& name)
-{
-    char folder[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + name;
-}
 
 inline void PrepareBenchApplication(CWinApp& app)
 {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,33 @@ inline double NowSeconds()
 inline double NowMs()
 {
     return 1000.0 * NowSeconds();
+}
+
+// What every benchmark program is given: the report file (else the output),
+// the number of rounds (at least five) and the rows to run (empty: all).
+struct BenchArguments
+{
+    FILE* report = stdout;
+    int rounds = 5;
+    std::string rows;
+
+    bool Wanted(const char* row) const
+    {
+        return rows.empty() ||
+               ("," + rows + ",").find(std::string(",") + row + ",") != std::string::npos;
+    }
+};
+
+// False when the report file cannot be written.
+inline bool ReadBenchArguments(int argc, char** argv, BenchArguments& arguments)
+{
+    if (argc > 1 && !(arguments.report = std::fopen(argv[1], "w")))
+        return false;
+    if (argc > 2)
+        arguments.rounds = std::max(arguments.rounds, std::atoi(argv[2]));
+    if (argc > 3)
+        arguments.rows = argv[3];
+    return true;
 }
 
 // Timings (or sizes) of one contender, one value per round.

@@ -1,21 +1,17 @@
-// Quillpad beside its floors, in one table: opening, starting, saving,
-// paginating, turning preview pages and the memory of ten documents. Every
-// round runs each contender once in turn (interleaved), so that the load of
-// the machine falls on all of them alike; each figure is the median (and the
-// minimum) of the rounds.
-//
-// In-process rows run the program's own classes here, beside the platform
-// doing the same job with nothing around it. Start-up rows start Quillpad.exe,
-// the bare frame of bench/floor and Wine's notepad from outside and wait until
-// each has shown its window and answers input.
+// The in-process breakdown of the driven benchmark (bench/driven): the
+// program's own classes in this process beside the platform doing the same job
+// with nothing around it, for opening, laying out pages, turning preview pages
+// and the idle pass. Every round runs each contender once in turn
+// (interleaved); each figure is the median (and the minimum) of the rounds.
+// What a user waits for is measured from outside by bench/driven; these rows
+// say where inside the program the time goes.
 //
 // Run it with bench/run. Arguments: the report file, the number of rounds, and
-// optionally the rows to run (any of startup,open,random,save,pages,preview,memory).
+// optionally the rows to run (any of open,random,pages,preview,idle).
 
 #include <windows.h>
 
 #include <commdlg.h>
-#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +20,7 @@
 
 #include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
+#include "bench/BenchTexts.h"
 #include "bench/floor/FloorFiles.h"
 #include "doc/DocManager.h"
 #include "doc/Document.h"
@@ -42,21 +39,18 @@
 
 namespace
 {
-constexpr int DEFAULT_ROUNDS = 5;
-constexpr int DOCUMENTS_FOR_MEMORY = 10;
+constexpr int DOCUMENTS_FOR_IDLE = 10;
 constexpr UINT DEEP_PAGE = 400;
 constexpr double DISPLAY_FRAME_MS = 1000.0 / 60.0;
-constexpr DWORD START_TIMEOUT_MS = 60000;
 constexpr const char* FLOOR_CHILD_CLASS = "QuillpadBenchFloorChild";
 
 CBenchApp theBenchApp;
-FILE* g_report = stdout;
-std::string g_rows; // empty: all
+BenchArguments g_arguments;
+FILE*& g_report = g_arguments.report;
 
 bool Wanted(const char* row)
 {
-    return g_rows.empty() ||
-           ("," + g_rows + ",").find(std::string(",") + row + ",") != std::string::npos;
+    return g_arguments.Wanted(row);
 }
 
 // Dispatches until the queue is empty, as the message loop does before its idle pass.
@@ -77,36 +71,6 @@ void RunToIdle(CWinApp& app)
     app.DoIdleWork(0);
     app.DoIdleWork(1);
     PumpToIdle();
-}
-
-// ---- sample texts ----
-
-std::string LinesText()
-{
-    const std::string line =
-        "The quick brown fox jumps over the lazy dog; 0123456789 pack my box.\r\n";
-    std::string text;
-    while (text.size() < TEXT_LIMIT)
-        text += line;
-    text.resize(TEXT_LIMIT);
-    return text;
-}
-
-// Random bytes from 1 to 255: carriage return and line feed pairs, the only line
-// breaks the control knows, come by chance about once in 64 KB.
-std::string RandomText()
-{
-    std::string text(TEXT_LIMIT, ' ');
-    unsigned seed = 2026;
-    for (char& c : text)
-    {
-        do
-        {
-            seed = seed * 1103515245u + 12345u;
-            c = static_cast<char>((seed >> 16) & 0xFF);
-        } while (c == '\0');
-    }
-    return text;
 }
 
 size_t LineBreaks(const std::string& text)
@@ -289,38 +253,6 @@ void MeasureOpen(Session& session, const std::string& path, int rounds, OpenFigu
     DestroyWindow(parent);
 }
 
-// Both write the same bytes through a temporary file beside the target that
-// replaces it once written and flushed.
-void MeasureSave(Session& session, const std::string& path, int rounds, TableRow& row)
-{
-    CDocument* document = OpenInQuillpad(session, path);
-    CEditView* view = ViewOf(document);
-    if (!view)
-        return;
-    const std::string temporary = path + ".floor-tmp";
-    for (int round = 0; round < rounds; ++round)
-    {
-        double start = NowMs();
-        document->SaveCurrent();
-        row.quillpad.Add(NowMs() - start);
-        RunToIdle(session.app);
-
-        start = NowMs();
-        auto text = reinterpret_cast<HLOCAL>(SendMessageA(view->m_hWnd, EM_GETHANDLE, 0, 0));
-        const char* chars = static_cast<const char*>(LocalLock(text));
-        HANDLE out =
-            CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(out, chars, static_cast<DWORD>(strlen(chars)), &written, nullptr);
-        FlushFileBuffers(out);
-        CloseHandle(out);
-        LocalUnlock(text);
-        MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
-        row.floor.Add(NowMs() - start);
-    }
-    CloseInQuillpad(session, document);
-}
-
 HDC DefaultPrinterContext()
 {
     PRINTDLGA dialog = {};
@@ -427,160 +359,33 @@ void MeasurePreview(Session& session, const std::string& path, int rounds, Table
     CloseInQuillpad(session, document);
 }
 
-double WorkingSetMb()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
-}
-
-void MeasureMemory(Session& session, const std::string& text, int rounds, TableRow& row,
-                   TableRow& idle)
+// One idle update pass of the program with one and with ten documents open.
+void MeasureIdlePass(Session& session, const std::string& text, int rounds, TableRow& one,
+                     TableRow& ten)
 {
     std::vector<std::string> paths;
-    for (int i = 0; i < DOCUMENTS_FOR_MEMORY; ++i)
+    for (int i = 0; i < DOCUMENTS_FOR_IDLE; ++i)
     {
         paths.push_back(TempPath("quillpad-bench-" + std::to_string(i) + ".txt"));
         WriteBytes(paths.back(), text);
     }
-    HWND parent = CreateFloorParent(session);
     for (int round = 0; round < rounds; ++round)
     {
-        double before = WorkingSetMb();
         std::vector<CDocument*> documents;
         for (const std::string& path : paths)
+        {
             documents.push_back(OpenInQuillpad(session, path));
-        row.quillpad.Add(WorkingSetMb() - before);
-        double start = NowMs();
-        session.app.DoIdleWork(0);
-        idle.quillpad.Add(NowMs() - start);
+            if (documents.size() != 1 && documents.size() != paths.size())
+                continue;
+            double start = NowMs();
+            session.app.DoIdleWork(0);
+            (documents.size() == 1 ? one : ten).quillpad.Add(NowMs() - start);
+        }
         for (CDocument* document : documents)
             CloseInQuillpad(session, document);
-
-        before = WorkingSetMb();
-        std::vector<HWND> edits;
-        for (const std::string& path : paths)
-        {
-            edits.push_back(
-                CreateFloorEdit(session, parent, session.viewArea.right, session.viewArea.bottom));
-            HandOver(edits.back(), ReadIntoBlock(path));
-            PumpToIdle();
-        }
-        row.floor.Add(WorkingSetMb() - before);
-        for (HWND edit : edits)
-            DestroyWindow(edit);
-        PumpToIdle();
     }
-    DestroyWindow(parent);
     for (const std::string& path : paths)
         DeleteFileA(path.c_str());
-}
-
-// ---- programs started from outside ----
-
-struct FoundWindow
-{
-    DWORD processId;
-    HWND window;
-};
-
-BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM lParam)
-{
-    auto* found = reinterpret_cast<FoundWindow*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != found->processId || !IsWindowVisible(window))
-        return TRUE;
-    found->window = window;
-    return FALSE;
-}
-
-// From the start of the process until its window shows and it answers input
-// again after its first idle pass; negative when it did not get there.
-double StartToIdle(const std::string& commandLine)
-{
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    std::string line = commandLine;
-    double start = NowMs();
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return -1;
-    double elapsed = -1;
-    if (WaitForInputIdle(process.hProcess, START_TIMEOUT_MS) == 0)
-    {
-        FoundWindow found = {process.dwProcessId, nullptr};
-        while (!found.window && NowMs() - start < START_TIMEOUT_MS)
-        {
-            EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&found));
-            if (!found.window)
-                Sleep(1);
-        }
-        DWORD_PTR result = 0;
-        if (found.window && SendMessageTimeoutA(found.window, WM_NULL, 0, 0, SMTO_NORMAL,
-                                                START_TIMEOUT_MS, &result))
-            elapsed = NowMs() - start;
-    }
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hThread, START_TIMEOUT_MS);
-    WaitForSingleObject(process.hProcess, START_TIMEOUT_MS);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return elapsed;
-}
-
-void AddIfReached(Samples& samples, double elapsed)
-{
-    if (elapsed >= 0)
-        samples.Add(elapsed);
-}
-
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
-void MeasureStarts(const std::string& folder, const std::string& path, int rounds,
-                   TableRow& startup, TableRow& open)
-{
-    const std::string quillpad = Quoted(folder + "..\\Quillpad.exe");
-    const std::string floor = Quoted(folder + "bench_floor.exe");
-    const std::string notepad = "notepad.exe";
-    const std::string file = " " + Quoted(path);
-    // Warms the file cache and the session, for each program alike.
-    for (const std::string* program : {&quillpad, &floor, &notepad})
-        StartToIdle(*program);
-    for (int round = 0; round < rounds; ++round)
-    {
-        AddIfReached(startup.quillpad, StartToIdle(quillpad));
-        AddIfReached(startup.floor, StartToIdle(floor));
-        AddIfReached(startup.notepad, StartToIdle(notepad));
-        AddIfReached(open.quillpad, StartToIdle(quillpad + file));
-        AddIfReached(open.floor, StartToIdle(floor + file));
-        AddIfReached(open.notepad, StartToIdle(notepad + file));
-    }
-}
-
-std::string FolderOfThisProgram()
-{
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
-bool AtMost(const TableRow& row, double ratio)
-{
-    return !row.quillpad.Empty() && !row.floor.Empty() &&
-           row.quillpad.Median() <= ratio * row.floor.Median();
-}
-
-bool FasterThanNotepad(const TableRow& row)
-{
-    return !row.quillpad.Empty() && !row.notepad.Empty() &&
-           row.quillpad.Median() < row.notepad.Median();
 }
 
 bool Session_Open(Session& session)
@@ -607,11 +412,9 @@ bool Session_Open(Session& session)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && !(g_report = std::fopen(argv[1], "w")))
+    if (!ReadBenchArguments(argc, argv, g_arguments))
         return 1;
-    int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : DEFAULT_ROUNDS;
-    if (argc > 3)
-        g_rows = argv[3];
+    const int rounds = g_arguments.rounds;
     CWinApp& app = *CWinApp::Current();
     PrepareBenchApplication(app);
     RegisterFloorChild();
@@ -630,32 +433,16 @@ int main(int argc, char** argv)
         return 1;
 
     std::fprintf(g_report,
-                 "%u-byte texts: lines of 70 characters, or random non-zero bytes. "
+                 "In process: %u-byte texts, lines of 70 characters or random non-zero bytes; "
                  "%d interleaved rounds; median (minimum).\n\n",
                  TEXT_LIMIT, rounds);
     PrintTableHeader(g_report);
 
-    if (Wanted("startup"))
-    {
-        TableRow startup("start-up to idle (started from outside)");
-        startup.floorName = "bare MDI frame, bars, empty document window";
-        TableRow startOpen("start with 1 MB of lines to idle (from outside)");
-        startOpen.floorName = "the same frame, the file in its edit control";
-        MeasureStarts(FolderOfThisProgram(), path, rounds, startup, startOpen);
-        startup.goal = "<= 1.1x floor";
-        startup.verdict = Verdict(AtMost(startup, 1.1));
-        startOpen.goal = "faster than notepad";
-        startOpen.verdict = Verdict(FasterThanNotepad(startOpen));
-        PrintTableRow(g_report, startup);
-        PrintTableRow(g_report, startOpen);
-    }
-
     if (Wanted("open"))
     {
-        OpenFigures open("open 1 MB of lines to idle, text shown", "<= 1.05x floor");
+        OpenFigures open("open 1 MB of lines to idle, text shown", "");
         open.asDocumentWindow = true;
         MeasureOpen(session, path, rounds, open, nullptr);
-        open.bare.verdict = Verdict(AtMost(open.bare, 1.05));
         PrintTableRow(g_report, open.bare);
         PrintTableRow(g_report, open.window);
         PrintTableRow(g_report, open.document);
@@ -665,24 +452,13 @@ int main(int argc, char** argv)
     {
         OpenFigures random("open 1 MB of random non-zero bytes (" +
                                std::to_string(LineBreaks(randomText)) + " line breaks)",
-                           "<= 1.1x floor");
+                           "");
         TableRow randomClose("  closing it");
         randomClose.floorName = "destroying the bare EDIT";
         MeasureOpen(session, randomPath, rounds, random, &randomClose);
-        random.bare.verdict = Verdict(AtMost(random.bare, 1.1));
         PrintTableRow(g_report, random.bare);
         PrintTableRow(g_report, random.window);
         PrintTableRow(g_report, randomClose);
-    }
-
-    if (Wanted("save"))
-    {
-        TableRow save("save 1 MB");
-        save.floorName = "temporary file, write, flush, replace";
-        save.goal = "<= 1.5x floor";
-        MeasureSave(session, path, rounds, save);
-        save.verdict = Verdict(AtMost(save, 1.5));
-        PrintTableRow(g_report, save);
     }
 
     UINT pages = 0;
@@ -721,17 +497,13 @@ int main(int argc, char** argv)
         PrintTableRow(g_report, preview);
     }
 
-    if (Wanted("memory"))
+    if (Wanted("idle"))
     {
-        TableRow memory("working set of ten 1 MB documents");
-        memory.unit = "MB";
-        memory.floorName = "ten bare EDITs";
-        memory.goal = "<= 1.2x floor";
-        TableRow idle("  one idle update pass with them open");
-        MeasureMemory(session, lines, rounds, memory, idle);
-        memory.verdict = Verdict(AtMost(memory, 1.2));
-        PrintTableRow(g_report, memory);
-        PrintTableRow(g_report, idle);
+        TableRow one("one idle update pass, one 1 MB document");
+        TableRow ten("one idle update pass, ten 1 MB documents");
+        MeasureIdlePass(session, lines, rounds, one, ten);
+        PrintTableRow(g_report, one);
+        PrintTableRow(g_report, ten);
     }
 
     app.m_pMainWnd = nullptr;

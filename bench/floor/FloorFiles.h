@@ -4,9 +4,18 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "text/TextConstants.h"
+
+// name in the folder for temporary files.
+inline std::string TempPath(const std::string& name)
+{
+    char folder[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + name;
+}
 
 // The file's bytes in a movable block, zero-terminated, for an edit control to take over.
 inline HLOCAL ReadIntoBlock(const std::string& path)
@@ -24,6 +33,18 @@ inline HLOCAL ReadIntoBlock(const std::string& path)
     LocalUnlock(block);
     CloseHandle(file);
     return block;
+}
+
+// A new movable block holding a copy of block's zero-terminated text.
+inline HLOCAL CopyBlock(HLOCAL block)
+{
+    const char* text = static_cast<const char*>(LocalLock(block));
+    size_t size = strlen(text) + 1;
+    HLOCAL copy = LocalAlloc(LMEM_MOVEABLE, size);
+    memcpy(LocalLock(copy), text, size);
+    LocalUnlock(copy);
+    LocalUnlock(block);
+    return copy;
 }
 
 // A tab stop every eight average characters, as the view sets them.
@@ -57,13 +78,37 @@ inline HWND CreateMaximizedChild(HWND mdiClient, const char* className, const ch
         SendMessageA(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
 }
 
-inline bool WriteBytes(const std::string& path, const std::string& bytes)
+// Writes the bytes to path, flushed to disk when flush says so.
+inline bool WriteBytes(const std::string& path, const char* bytes, size_t size, bool flush = false)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
+    bool flushed = !flush || FlushFileBuffers(file);
     CloseHandle(file);
-    return written == bytes.size();
+    return written == size && flushed;
+}
+
+inline bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    return WriteBytes(path, bytes.data(), bytes.size());
+}
+
+// The safe steps of a save over an existing file: a temporary file beside it,
+// written and flushed, then renamed over it.
+inline bool SaveSafely(const std::string& path, const char* bytes, size_t size)
+{
+    std::string folder = path.substr(0, path.find_last_of("\\/") + 1);
+    char temporary[MAX_PATH] = "";
+    if (!GetTempFileNameA(folder.c_str(), "QPD", 0, temporary))
+        return false;
+    if (!WriteBytes(temporary, bytes, size, true) ||
+        !MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    {
+        DeleteFileA(temporary);
+        return false;
+    }
+    return true;
 }

@@ -1,36 +1,48 @@
-// The platform's floor for starting and opening: a bare MDI frame with the
-// menu bar a document window gives the program's frame, the window styles of
-// the program's frame, MDI client and toolbar, a toolbar with its eight buttons
-// and a status bar with four panes, holding one maximized document window whose
-// client is an edit control of the view's style. Given a file, the control gets
-// its bytes the way the view does (a movable block handed over); otherwise it
-// starts empty. No classes of the program, no idle work: only what the platform
-// must do for the same job.
+// The platform's floor for the program's jobs: a bare MDI frame with the menu
+// bar a document window gives the program's frame, the window styles of the
+// program's frame, MDI client and toolbar, a toolbar with its eight buttons
+// and a status bar with four panes, holding maximized document windows whose
+// client is an edit control of the view's style. Each file of the command line
+// gets a document window; with none, one empty window starts. A control gets
+// its bytes the way the view does (a movable block handed over). No classes of
+// the program, no idle work: only what the platform must do for the same job.
 //
-//   bench_floor.exe [file]
+// Its menu answers what the benchmark asks of it, by the program's command ids:
+// Open (the platform's Open dialog, then a new document window), Save (the safe
+// steps of the program's save, bench/floor/FloorFiles.h) and New Window (another
+// document window whose control gets a copy of the active one's text as a new
+// block).
+//
+//   bench_floor.exe [file...]
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 
+#include <map>
 #include <string>
 
+#include "base/Commands.h"
+#include "base/UiConstants.h"
 #include "bench/floor/FloorFiles.h"
 #include "res/Resource.h"
 #include "text/TextConstants.h"
-#include "base/UiConstants.h"
 
 namespace
 {
 constexpr const char* FRAME_CLASS = "QuillpadFloorFrame";
 constexpr const char* CHILD_CLASS = "QuillpadFloorChild";
+constexpr const char* UNTITLED = "Text1";
+constexpr const char* OPEN_FILTER = "Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
 constexpr int STATUS_PANES[] = {-1, 0, 0, 0};
 constexpr int INDICATOR_WIDTH = 40;
 
+HWND g_frame = nullptr;
 HWND g_client = nullptr;
 HWND g_toolbar = nullptr;
 HWND g_status = nullptr;
-std::string g_path;
+std::map<HWND, std::string> g_paths; // document window -> its file
 
 HWND CreateToolbar(HWND frame)
 {
@@ -102,21 +114,104 @@ LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SETFOCUS:
         SetFocus(edit);
         return 0;
+    case WM_DESTROY:
+        g_paths.erase(window);
+        break;
     }
     return DefMDIChildProcA(window, message, wParam, lParam);
 }
 
-void OpenDocumentWindow()
+std::string TitleOf(const std::string& path)
 {
-    const char* title = "Text1";
-    if (!g_path.empty())
-        title = g_path.c_str() + g_path.find_last_of("\\/") + 1;
-    HWND child = CreateMaximizedChild(g_client, CHILD_CLASS, title);
-    if (g_path.empty())
+    return path.empty() ? UNTITLED : path.substr(path.find_last_of("\\/") + 1);
+}
+
+HWND EditOf(HWND child)
+{
+    return child ? GetDlgItem(child, WID_CLIENT_PANE) : nullptr;
+}
+
+HWND ActiveChild()
+{
+    return reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDIGETACTIVE, 0, 0));
+}
+
+// A new document window is the active one, as the program's are.
+HWND NewDocumentWindow(const std::string& title)
+{
+    HWND child = CreateMaximizedChild(g_client, CHILD_CLASS, title.c_str());
+    SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+    return child;
+}
+
+void OpenDocumentWindow(const std::string& path)
+{
+    HWND child = NewDocumentWindow(TitleOf(path));
+    if (path.empty())
         return;
-    HWND edit = GetDlgItem(child, WID_CLIENT_PANE);
-    if (HLOCAL block = ReadIntoBlock(g_path))
-        HandOver(edit, block);
+    g_paths[child] = path;
+    if (HLOCAL block = ReadIntoBlock(path))
+        HandOver(EditOf(child), block);
+}
+
+void OnOpen()
+{
+    char name[MAX_PATH] = "";
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = g_frame;
+    dialog.lpstrFilter = OPEN_FILTER;
+    dialog.lpstrFile = name;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (GetOpenFileNameA(&dialog))
+        OpenDocumentWindow(name);
+}
+
+void OnSave()
+{
+    HWND child = ActiveChild();
+    auto found = g_paths.find(child);
+    if (found == g_paths.end())
+        return;
+    HWND edit = EditOf(child);
+    auto text = reinterpret_cast<HLOCAL>(SendMessageA(edit, EM_GETHANDLE, 0, 0));
+    const char* bytes = static_cast<const char*>(LocalLock(text));
+    if (SaveSafely(found->second, bytes, strlen(bytes)))
+        SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+    LocalUnlock(text);
+}
+
+void OnNewWindow()
+{
+    HWND active = ActiveChild();
+    if (!active)
+        return;
+    char title[MAX_PATH] = "";
+    GetWindowTextA(active, title, MAX_PATH);
+    std::string path = g_paths.count(active) ? g_paths[active] : "";
+    HWND edit = EditOf(active);
+    auto text = reinterpret_cast<HLOCAL>(SendMessageA(edit, EM_GETHANDLE, 0, 0));
+    HLOCAL copy = CopyBlock(text);
+    HWND child = NewDocumentWindow(std::string(title) + ":2");
+    g_paths[child] = path;
+    HandOver(EditOf(child), copy);
+}
+
+void OnCommand(UINT command)
+{
+    switch (command)
+    {
+    case CMD_FILE_OPEN:
+        OnOpen();
+        break;
+    case CMD_FILE_SAVE:
+        OnSave();
+        break;
+    case CMD_WINDOW_NEW:
+        OnNewWindow();
+        break;
+    }
 }
 
 LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
@@ -141,6 +236,9 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SIZE:
         LayOut(frame);
         return 0;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam));
+        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -167,33 +265,33 @@ void RegisterClasses(HINSTANCE instance)
 }
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
-    g_path = commandLine;
-    if (g_path.size() >= 2 && g_path.front() == '"' && g_path.back() == '"')
-        g_path = g_path.substr(1, g_path.size() - 2);
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterClasses(instance);
     // A document window is always open: its menu bar is there from the start.
     HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(RES_TEXT_TYPE));
-    HWND frame = CreateWindowExA(0, FRAME_CLASS, "Quillpad", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu,
-                                 instance, nullptr);
-    if (!frame)
+    g_frame = CreateWindowExA(0, FRAME_CLASS, "Quillpad", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu, instance,
+                              nullptr);
+    if (!g_frame)
         return 1;
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(RES_MAIN_FRAME));
-    // The bars and the client take their places before the document window comes,
-    // so that its control wraps the text once, at its final width.
-    LayOut(frame);
-    OpenDocumentWindow();
-    ShowWindow(frame, showCommand);
-    UpdateWindow(frame);
+    // The bars and the client take their places before the document windows come,
+    // so that each control wraps its text once, at its final width.
+    LayOut(g_frame);
+    if (__argc < 2)
+        OpenDocumentWindow("");
+    for (int i = 1; i < __argc; ++i)
+        OpenDocumentWindow(__argv[i]);
+    ShowWindow(g_frame, showCommand);
+    UpdateWindow(g_frame);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0)
     {
         if (TranslateMDISysAccel(g_client, &msg) ||
-            TranslateAcceleratorA(frame, accelerators, &msg))
+            TranslateAcceleratorA(g_frame, accelerators, &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

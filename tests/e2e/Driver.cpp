@@ -480,6 +480,11 @@ DWORD QuillpadDriver::threadId() const
     return m_process ? m_process->tid() : 0;
 }
 
+HANDLE QuillpadDriver::processHandle()
+{
+    return process().handle();
+}
+
 std::string QuillpadDriver::describe() const
 {
     return "Quillpad (pid " + std::to_string(processId()) + ")";
@@ -758,6 +763,36 @@ HWND QuillpadDriver::focusWindow()
 void QuillpadDriver::sync()
 {
     probe().request(mainWindow(), probe::OP_PING);
+}
+
+void QuillpadDriver::watchIdle()
+{
+    probe();
+    // A program already waiting for input takes no message that would load the hook.
+    if (idle())
+        sync();
+}
+
+void QuillpadDriver::waitUntilIdle(DWORD timeout)
+{
+    const DWORD start = GetTickCount();
+    for (;;)
+    {
+        if (auto window = reinterpret_cast<HWND>(probe().block().idleWindow))
+        {
+            DWORD_PTR idle = 0;
+            if (SendMessageTimeoutA(window, probe::kIdleQuery, 0, 0, SMTO_NORMAL, timeout, &idle) &&
+                idle)
+                return;
+        }
+        else
+            Sleep(0);
+        if (!running())
+            throw DriverError(describe() + " ended while waiting for it to be idle");
+        if (GetTickCount() - start > timeout)
+            throw DriverError(describe() + " was not idle within " + std::to_string(timeout) +
+                              " ms");
+    }
 }
 
 void QuillpadDriver::waitUntil(const std::string& what, const std::function<bool()>& condition,

@@ -151,6 +151,7 @@ public:
     bool running() const;
     DWORD processId() const;
     DWORD threadId() const;
+    HANDLE processHandle();
     // Exit code; throws when the program still runs after the timeout.
     DWORD waitForExit(DWORD timeout = kDefaultTimeout);
     void kill();
@@ -203,6 +204,15 @@ public:
     HWND inputWindow();
     // Returns when the program has handled everything posted before.
     void sync();
+    // Hooks the program's UI thread, so that waitUntilIdle can tell from the
+    // program's first taken message on when it waits for input. Right after
+    // spawn() it sends nothing; a program that has already waited for input
+    // gets one sync().
+    void watchIdle();
+    // Returns once the program has nothing left to do: no message, input, paint
+    // or timer waits and it has finished its idle work. Asks with sent messages
+    // only, which restart nothing. Needs watchIdle() first.
+    void waitUntilIdle(DWORD timeout = kDefaultTimeout);
     // Polls until the condition holds: for state the program's idle pass sets.
     void waitUntil(const std::string& what, const std::function<bool()>& condition,
                    DWORD timeout = kDefaultTimeout);

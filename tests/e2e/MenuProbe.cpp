@@ -209,6 +209,31 @@ void answer(LONG seq)
     SetEvent(g_shared.doneEvent);
 }
 
+// Nothing waits in the queue: the program will block in its next wait for a message.
+LRESULT CALLBACK IdleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    constexpr UINT WAITING = QS_ALLINPUT & ~QS_SENDMESSAGE;
+    if (message == probe::kIdleQuery)
+        return (HIWORD(GetQueueStatus(WAITING)) & WAITING) == 0;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void createIdleWindow()
+{
+    static bool created = false;
+    if (created || !g_shared.open())
+        return;
+    created = true;
+    WNDCLASSA idleClass = {};
+    idleClass.lpfnWndProc = IdleWindowProc;
+    idleClass.hInstance = GetModuleHandleA(nullptr);
+    idleClass.lpszClassName = probe::kIdleWindowClass;
+    RegisterClassA(&idleClass);
+    HWND window = CreateWindowA(probe::kIdleWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                idleClass.hInstance, nullptr);
+    g_shared.block->idleWindow = reinterpret_cast<UINT64>(window);
+}
+
 } // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK
@@ -216,6 +241,8 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
 {
     static const UINT probeMessage = RegisterWindowMessageA(probe::kMessageName);
     MSG* msg = reinterpret_cast<MSG*>(lParam);
+    if (code == HC_ACTION)
+        createIdleWindow();
     if (code == HC_ACTION && msg->message == probeMessage)
     {
         answer(static_cast<LONG>(msg->wParam));

@@ -28,6 +28,13 @@ enum Op : UINT
 
 constexpr UINT64 MENU_RUN_UPDATE = 1;
 
+// Sent (never posted) to the window whose handle the hook writes into the block's
+// idleWindow at the first message the program takes: answered at the program's
+// next look at its queue, with 1 when nothing waits there (no posted message,
+// input, paint or timer), else 0. Posted requests would restart its idle work.
+constexpr const char* kIdleWindowClass = "QuillpadE2eIdle";
+constexpr UINT kIdleQuery = WM_APP + 1;
+
 constexpr UINT64 KEYS_CTRL = 1;
 constexpr UINT64 KEYS_SHIFT = 2;
 constexpr UINT64 KEYS_ALT = 4;
@@ -65,6 +72,7 @@ struct Block
     UINT64 arg0;
     UINT64 arg1;
     UINT64 result;
+    volatile UINT64 idleWindow;
     int recordCount;
     MenuRecord records[kMaxMenuRecords];
 };
