@@ -349,6 +349,35 @@ TEST_F(RecoveryTest, NoOtherUserCanReadAKeptText)
               "refused");
 }
 
+TEST_F(RecoveryTest, ShellOpensWhileTheQuestionIsUpRunAfterItAndFindTheRecoveredWindow)
+{
+    ScratchFolder folder;
+    const std::string notes = folder.create("notes.txt", "old\r\n");
+    const std::string other = folder.create("other.txt", "other\r\n");
+    app.start({notes});
+    app.typeText("typed ");
+    waitUntilKept(app, 1);
+    app.kill();
+
+    app.start();
+    const DialogInfo asked = app.waitForMessageBox();
+    DdeClient client;
+    ASSERT_TRUE(client.connect(app.mainWindow()));
+    EXPECT_TRUE(client.execute("[open(\"" + notes + "\")]"));
+    EXPECT_TRUE(client.execute("[open(\"" + other + "\")]"));
+    app.sync();
+    EXPECT_EQ(asked.text, questionNaming({"notes.txt"}));
+    app.pressButton(asked.hwnd, IDYES);
+
+    app.waitUntil("the kept opens to run",
+                  [&] { return windowText(app.activeDocumentWindow()) == "other.txt"; });
+    app.sync();
+    EXPECT_EQ(documents(app),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Text1", ""}, {"notes.txt", "typed old\r\n"}, {"other.txt", "other\r\n"}}))
+        << "the open of notes.txt found its recovered window";
+}
+
 void makeRecoveryFolder()
 {
     CreateDirectoryA(recoveryFolder().substr(0, recoveryFolder().rfind('\\')).c_str(), nullptr);
@@ -394,7 +423,11 @@ TEST_F(RecoveryTest, TheQuestionNamesFiveDocumentsAndCountsTheRestAndOnlyNoDisca
                                  "\n\nNo discards them; Cancel keeps them for the next start.";
 
     app.start();
-    answerQuestion(question, IDCANCEL); // what Esc and the close box give
+    const DialogInfo asked = app.waitForMessageBox();
+    EXPECT_EQ(asked.text, question);
+    ASSERT_NE(asked.button("Cancel"), nullptr);
+    PostMessageA(asked.hwnd, WM_CLOSE, 0, 0); // the close box, which the platform answers Cancel
+    app.waitForWindowGone(asked.hwnd);
     app.sync();
     EXPECT_EQ(documents(app), (std::vector<std::pair<std::string, std::string>>{{"Text1", ""}}));
     EXPECT_EQ(keptFiles(), 7u) << "Cancel keeps every text";
