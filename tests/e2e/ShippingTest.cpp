@@ -55,12 +55,12 @@ TEST(ProgramVersion, ExplorerShowsTheProductItsVersionAndItsAuthors)
     EXPECT_EQ(versionString(info, "LegalCopyright"), "Copyright 2026 The Quillpad authors");
 }
 
-// The program's file loaded for its resources only.
+// A program's file (by default Quillpad's) loaded for its resources only.
 class ProgramResources
 {
 public:
-    ProgramResources()
-        : m_module(LoadLibraryExA(defaultExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE))
+    explicit ProgramResources(const std::string& path = defaultExePath())
+        : m_module(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE))
     {
     }
     ~ProgramResources()
@@ -194,6 +194,18 @@ TEST(ProgramIcons, BothIconsHoldEverySizeInTrueColourWithSmoothEdgesAndTwoInSixt
         DeleteObject(info.hbmMask);
         DestroyIcon(large);
     }
+}
+
+TEST(SetupIcon, TheSetupProgramShowsQuillpadsIcon)
+{
+    if (!*QUILLPAD_SETUP_PATH)
+        GTEST_SKIP() << "makensis was not found when the build was configured, so there is "
+                        "no installer to test (Debian: apt-get install nsis)";
+    // The icon group the NSIS stub carries.
+    constexpr int kSetupIcon = 103;
+    ProgramResources setup(toWindowsPath(QUILLPAD_SETUP_PATH));
+    ASSERT_TRUE(setup.module()) << QUILLPAD_SETUP_PATH;
+    EXPECT_EQ(setup.iconImages(kSetupIcon), ProgramResources().iconImages(128));
 }
 
 std::string folderPath(int csidl)
