@@ -41,15 +41,20 @@ qp_ansi_code_page() {
 }
 
 qp_check_ansi_path() {
-    local path=$1 code_page
-    iconv -f UTF-8 -t ASCII <<<"$path" >/dev/null 2>&1 && return 0
+    local path=$1 charset code_page
+    # Wine reads Unix names in the locale's character set, UTF-8 for plain ASCII.
+    charset=$(locale charmap 2>/dev/null) || true
+    case $charset in
+    '' | ANSI_X3.4-1968) charset=UTF-8 ;;
+    esac
+    iconv -f "$charset" -t ASCII <<<"$path" >/dev/null 2>&1 && return 0
     code_page=$(qp_ansi_code_page)
     case $code_page in
     '' | 65001) return 0 ;;
     esac
     iconv -l | grep -qiw "CP$code_page" || return 0
-    iconv -f UTF-8 -t "CP$code_page" <<<"$path" >/dev/null 2>&1 && return 0
-    echo "quillpad: cannot open $path: its name has characters that the Windows code page" \
+    iconv -f "$charset" -t "CP$code_page" <<<"$path" >/dev/null 2>&1 && return 0
+    echo "quillpad: cannot open $path: its path has characters that the Windows code page" \
         "$code_page lacks, and Quillpad gets file names in that code page (Wine takes it" \
         "from the locale); rename it, or start Quillpad under a locale that has them" >&2
     return 1

@@ -54,7 +54,7 @@ printf 'x' >"$scratch/notes/łódź.txt"
 if "$launcher" "$scratch/notes/łódź.txt" 2>"$scratch/err"; then
     fail "the launcher took a name outside the code page"
 fi
-grep -q "łódź.txt: its name has characters that the Windows code page 1252 lacks" "$scratch/err" ||
+grep -q "łódź.txt: its path has characters that the Windows code page 1252 lacks" "$scratch/err" ||
     fail "the refusal does not say why: $(cat "$scratch/err")"
 
 qp_wine_kill_server "$prefix"
