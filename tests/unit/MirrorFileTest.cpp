@@ -5,6 +5,8 @@
 
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "file/MirrorFile.h"
 #include "tests/support/SmallVolume.h"
@@ -48,6 +50,49 @@ TEST_F(MirrorFileTest, ExistingTargetIsReplacedByATemporaryFileBesideIt)
     EXPECT_EQ("new text", ReadFileBytes(target));
     EXPECT_FALSE(FileExists(tempName));
     EXPECT_EQ("", file.m_tempName);
+}
+
+// Records what the target holds at each flush of the open file.
+class FlushWatchingMirrorFile : public CMirrorFile
+{
+public:
+    explicit FlushWatchingMirrorFile(std::string target) : m_target(std::move(target)) {}
+
+    void Flush() override
+    {
+        if (IsOpen())
+            targetAtFlush.push_back(ReadFileBytes(m_target));
+        CMirrorFile::Flush();
+    }
+
+    std::vector<std::string> targetAtFlush;
+
+private:
+    std::string m_target;
+};
+
+// The new text is on the disk before it counts as saved: a temporary file is
+// flushed before it takes the target's place, an in-place rewrite before it closes.
+TEST_F(MirrorFileTest, SavedTextIsFlushedBeforeTheSaveEnds)
+{
+    std::string target = scratch.Create("notes.txt", "old text");
+    {
+        FlushWatchingMirrorFile file(target);
+        ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+        ASSERT_NE("", file.m_tempName);
+        Save(file, "new text");
+        EXPECT_EQ(std::vector<std::string>{"old text"}, file.targetAtFlush);
+    }
+    std::string other = scratch.Path("other.txt");
+    ASSERT_TRUE(CreateHardLinkA(other.c_str(), target.c_str(), nullptr));
+    {
+        FlushWatchingMirrorFile file(target);
+        ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+        ASSERT_EQ("", file.m_tempName) << "a file with two names is rewritten in place";
+        Save(file, "newer");
+        EXPECT_EQ(1u, file.targetAtFlush.size()) << "the save holds the target alone meanwhile";
+    }
+    EXPECT_EQ("newer", ReadFileBytes(other));
 }
 
 TEST_F(MirrorFileTest, NewFileIsWrittenDirectly)
