@@ -1,5 +1,7 @@
-// The real program is killed at moments spread over its Save of a 1 MB text:
-// whenever it dies, the file holds exactly the old text or exactly the new.
+// The real program is killed at stages of its Save of a 1 MB text, each stage
+// seen in what the save has written beside the file: whenever it dies, the file
+// holds exactly the old text or exactly the new, and in every round some kills
+// are shown, by what they left beside the file, to have come inside the save.
 
 #include "TextFilesFixture.h"
 
@@ -13,9 +15,14 @@ namespace
 constexpr size_t kTextSize = 1000 * 1000;
 constexpr int kRounds = 5;
 constexpr int kKillsPerRound = 10;
-// Kills are spread over this much of one measured save (which includes a round
-// trip to the program), so most land while it writes.
-constexpr double kSpreadOverSave = 0.7;
+constexpr DWORD kStageTimeout = 10000;
+constexpr const char* kTargetName = "big.txt";
+
+DWORD sizeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
+}
 
 class KillDuringSaveTest : public TextFilesTest, public ::testing::WithParamInterface<int>
 {
@@ -30,17 +37,42 @@ protected:
         app.command(CMD_FILE_SAVE);
     }
 
+    // What the save has put beside the file.
+    std::vector<std::string> besideTheFile()
+    {
+        std::vector<std::string> found;
+        for (const std::string& name : FilesMatching(scratch.Folder(), "*"))
+            if (lstrcmpiA(name.c_str(), kTargetName) != 0)
+                found.push_back(scratch.Path(name));
+        return found;
+    }
+
+    // Waits, polling without pause, until a file beside the target holds at least
+    // bytes, or the save has ended.
+    void waitForStage(size_t bytes)
+    {
+        const DWORD started = GetTickCount();
+        for (;;)
+        {
+            for (const std::string& file : besideTheFile())
+                if (sizeOf(file) >= bytes)
+                    return;
+            if (sizeOf(path) == newText.size())
+                return;
+            ASSERT_TRUE(app.running()) << "the program ended during the save";
+            ASSERT_LT(GetTickCount() - started, kStageTimeout) << "the save never began";
+        }
+    }
+
     const std::string oldText = PatternText(kTextSize);
     const std::string newText = "x" + oldText;
-    std::string path = scratch.Path("big.txt");
+    std::string path = scratch.Path(kTargetName);
 };
 
 TEST_P(KillDuringSaveTest, TheFileIsAlwaysTheOldOrTheNewText)
 {
     startSaving();
-    const DWORD started = GetTickCount();
     app.sync(); // the save ran inside the command
-    const DWORD saveMs = GetTickCount() - started + 1;
     app.kill();
     ASSERT_TRUE(ReadFileBytes(path) == newText);
 
@@ -48,25 +80,26 @@ TEST_P(KillDuringSaveTest, TheFileIsAlwaysTheOldOrTheNewText)
     for (int kill = 0; kill < kKillsPerRound; ++kill)
     {
         startSaving();
-        const double step = (kill + static_cast<double>(GetParam()) / kRounds) / kKillsPerRound;
-        Sleep(static_cast<DWORD>(step * kSpreadOverSave * saveMs));
+        // Stages spread over the text, those of the rounds in between each other.
+        const size_t stage = kTextSize * static_cast<size_t>(kill * kRounds + GetParam()) /
+                             (kKillsPerRound * kRounds);
+        waitForStage(stage);
         app.kill();
 
         const std::string bytes = ReadFileBytes(path);
         ASSERT_TRUE(bytes == oldText || bytes == newText)
-            << "after a kill " << step * kSpreadOverSave * saveMs << " ms into a " << saveMs
-            << " ms save the file has " << bytes.size() << " bytes";
+            << "after a kill with " << stage << " bytes written beside it the file has "
+            << bytes.size() << " bytes";
         ++(bytes == oldText ? old : saved);
-        // A temporary file left behind shows the kill came in the middle of the save.
-        for (const std::string& name : FilesMatching(scratch.Folder(), "QPD*.TMP"))
-        {
+        const std::vector<std::string> left = besideTheFile();
+        if (!left.empty())
             ++inside;
-            DeleteFileA(scratch.Path(name).c_str());
-        }
+        for (const std::string& file : left)
+            DeleteFileA(file.c_str());
     }
-    std::cout << kKillsPerRound << " kills during a " << saveMs << " ms save: " << old
-              << " left the old text, " << saved << " the new; " << inside
-              << " came while the temporary file was written\n";
+    std::cout << kKillsPerRound << " kills: " << old << " left the old text, " << saved
+              << " the new; " << inside << " came inside the save\n";
+    EXPECT_GT(inside, 0) << "no kill came inside a save, so none tested it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, KillDuringSaveTest, ::testing::Range(0, kRounds));
