@@ -443,6 +443,21 @@ TEST_F(RecoveryTest, TheQuestionNamesFiveDocumentsAndCountsTheRestAndOnlyNoDisca
     expectNoQuestion();
 }
 
+TEST_F(RecoveryTest, APrintStartNeitherAsksNorTouchesTheKeptTexts)
+{
+    leaveText(1, "Text1", "kept");
+    ScratchFolder folder;
+    app.launch({"/p", "missing.txt"}, folder.path());
+    const DialogInfo box = app.waitForMessageBox();
+    EXPECT_NE(box.text.find("missing.txt"), std::string::npos) << box.text;
+    app.pressButton(box.hwnd, IDOK);
+    app.waitForExit();
+    EXPECT_EQ(keptFiles(), 1u);
+
+    app.start();
+    answerQuestion(questionNaming({"Text1"}), IDNO);
+}
+
 struct UnloadableText
 {
     const char* name;
