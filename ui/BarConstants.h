@@ -40,6 +40,14 @@ constexpr SIZE TOOLBAR_DEFAULT_IMAGE = {16, 15};
 constexpr SIZE TOOLBAR_DEFAULT_BUTTON = {23, 22};
 constexpr WORD TOOLBAR_RESOURCE_VERSION = 1;
 
+// The DPI at which the bars' pixel sizes are given; above it they scale.
+constexpr int BAR_DESIGN_DPI = 96;
+
+// Default inner margins of a control bar and the gap between its items.
+constexpr int BAR_SIDE_MARGIN = 6;
+constexpr int BAR_END_MARGIN = 1;
+constexpr int BAR_ITEM_GAP = 2;
+
 // Control styles of both bar controls: the bar places and sizes them itself.
 constexpr DWORD BAR_CONTROL_STYLES = CCS_NOMOVEY | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
 

@@ -8,6 +8,7 @@
 #include "base/Platform.h"
 #include "res/Resource.h"
 #include "ui/BarConstants.h"
+#include "ui/BarMetrics.h"
 #include "base/CmdUI.h"
 #include "base/Handles.h"
 #include "ui/DockBar.h"
@@ -112,7 +113,13 @@ std::string ToolTipOf(UINT id)
 }
 } // namespace
 
-CControlBar::CControlBar() = default;
+CControlBar::CControlBar()
+{
+    const CBarMetrics& metrics = ScreenBarMetrics();
+    m_cxLeftBorder = m_cxRightBorder = metrics.Scale(BAR_SIDE_MARGIN);
+    m_cyTopBorder = m_cyBottomBorder = metrics.Scale(BAR_END_MARGIN);
+    m_cxDefaultGap = metrics.Scale(BAR_ITEM_GAP);
+}
 
 CControlBar::~CControlBar()
 {

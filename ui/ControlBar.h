@@ -31,11 +31,12 @@ public:
     ~CControlBar() override;
 
     bool m_bAutoDelete = false;
-    int m_cxLeftBorder = 6;
-    int m_cxRightBorder = 6;
-    int m_cyTopBorder = 1;
-    int m_cyBottomBorder = 1;
-    int m_cxDefaultGap = 2;
+    // Inner margins and the gap between items, at the screen's DPI.
+    int m_cxLeftBorder;
+    int m_cxRightBorder;
+    int m_cyTopBorder;
+    int m_cyBottomBorder;
+    int m_cxDefaultGap;
     int m_nCount = 0;
     CFrameWnd* m_pDockSite = nullptr;
     CWnd* m_pOwner = nullptr;

@@ -3,6 +3,7 @@
 #include "base/Platform.h"
 #include "base/AppServices.h"
 #include "ui/BarConstants.h"
+#include "ui/BarMetrics.h"
 #include "ui/FrameWnd.h"
 #include "base/Handles.h"
 #include "ui/StatusCmdUI.h"
@@ -61,11 +62,12 @@ ControlBorders BordersOf(HWND bar)
 
 CStatusBar::CStatusBar()
 {
-    m_cyTopBorder = STATUS_TOP_BORDER;
+    const CBarMetrics& metrics = ScreenBarMetrics();
+    m_cyTopBorder = metrics.Scale(STATUS_TOP_BORDER);
     bool v4 = Platform().version4;
-    m_cxLeftBorder = v4 ? 0 : STATUS_OLD_SIDE_BORDER;
-    m_cxRightBorder = v4 ? 0 : STATUS_OLD_SIDE_BORDER;
-    m_cyBottomBorder = v4 ? 0 : STATUS_OLD_BOTTOM_BORDER;
+    m_cxLeftBorder = v4 ? 0 : metrics.Scale(STATUS_OLD_SIDE_BORDER);
+    m_cxRightBorder = v4 ? 0 : metrics.Scale(STATUS_OLD_SIDE_BORDER);
+    m_cyBottomBorder = v4 ? 0 : metrics.Scale(STATUS_OLD_BOTTOM_BORDER);
 }
 
 bool CStatusBar::Create(CFrameWnd* parent, DWORD style, UINT id)
@@ -278,11 +280,12 @@ void CStatusBar::LayoutPanes()
         r.right -=
             GetSystemMetrics(SM_CXVSCROLL) + borders.horizontal + 2 * GetSystemMetrics(SM_CXBORDER);
 
+    const int padding = ScreenBarMetrics().Scale(PANE_TEXT_PADDING);
     int spare = (r.right - r.left) + borders.between;
     int stretchers = 0;
     for (const StatusPane& pane : m_panes)
     {
-        spare -= pane.cxText + borders.between + PANE_TEXT_PADDING;
+        spare -= pane.cxText + borders.between + padding;
         if (pane.nStyle & PANE_STRETCH)
             ++stretchers;
     }
@@ -291,7 +294,7 @@ void CStatusBar::LayoutPanes()
     int right = borders.horizontal;
     for (const StatusPane& pane : m_panes)
     {
-        right += pane.cxText + PANE_TEXT_PADDING;
+        right += pane.cxText + padding;
         if ((pane.nStyle & PANE_STRETCH) && spare > 0)
         {
             int share = spare / stretchers;
@@ -354,7 +357,7 @@ LRESULT CStatusBar::OnNcCalcSize(WPARAM, LPARAM lParam)
     CalcInsideRect(inset, true);
     RECT& client = params->rgrc[0];
     client.left += inset.left;
-    client.top += inset.top - STATUS_TOP_BORDER;
+    client.top += inset.top - ScreenBarMetrics().Scale(STATUS_TOP_BORDER);
     client.right += inset.right;
     client.bottom += inset.bottom;
     return 0;

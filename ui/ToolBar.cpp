@@ -3,6 +3,7 @@
 #include "base/AppServices.h"
 #include "res/Resource.h"
 #include "ui/BarConstants.h"
+#include "ui/BarMetrics.h"
 #include "ui/FrameWnd.h"
 #include "base/Handles.h"
 #include "ui/ToolCmdUI.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 DEFINE_CLASS_INFO(CToolBar, CControlBar)
 DEFINE_DISPATCH_TABLE(CToolBar, CControlBar, OnMessage<&CToolBar::OnNcCreate>(WM_NCCREATE),
@@ -185,8 +187,7 @@ HBITMAP LoadMappedBitmap(HINSTANCE module, HRSRC resource, bool monochrome)
 
 CToolBar::CToolBar() : m_sizeImage(TOOLBAR_DEFAULT_IMAGE), m_sizeButton(TOOLBAR_DEFAULT_BUTTON)
 {
-    m_cyTopBorder = TOOLBAR_VERTICAL_BORDER;
-    m_cyBottomBorder = TOOLBAR_VERTICAL_BORDER;
+    m_cyTopBorder = m_cyBottomBorder = ScreenBarMetrics().Scale(TOOLBAR_VERTICAL_BORDER);
 }
 
 CToolBar::~CToolBar() = default;
@@ -247,6 +248,12 @@ bool CToolBar::LoadToolbarResource(UINT id)
     std::vector<UINT> ids(words + HEADER_WORDS, words + HEADER_WORDS + count);
     if (!SetButtonIds(ids.data(), count))
         return false;
+    // Above 96 DPI the images drawn for the screen replace the resource's own.
+    if (std::optional<ToolbarArt> art = ScreenBarMetrics().HighDpiToolbar())
+    {
+        SetButtonSizes(art->button, art->image);
+        return LoadImageWell(art->bitmapId);
+    }
     SetButtonSizes({imageWidth + TOOLBAR_BUTTON_PAD_X, imageHeight + TOOLBAR_RESOURCE_PAD_Y},
                    {imageWidth, imageHeight});
     return LoadImageWell(id);
@@ -271,7 +278,7 @@ bool CToolBar::SetButtonIds(const UINT* ids, int count)
             else
             {
                 button.fsStyle = TBSTYLE_SEP;
-                button.iBitmap = TOOLBAR_SEPARATOR_WIDTH;
+                button.iBitmap = ScreenBarMetrics().Scale(TOOLBAR_SEPARATOR_WIDTH);
             }
         }
         if (!SendMessageA(m_hWnd, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button)))
