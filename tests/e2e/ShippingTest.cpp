@@ -93,6 +93,14 @@ public:
         return edges;
     }
 
+    // A resource's bytes as text; empty when it is missing.
+    std::string text(int id, LPCSTR type) const
+    {
+        DWORD size = 0;
+        const BYTE* data = resource(id, type, &size);
+        return data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+    }
+
 private:
     struct GroupEntry
     {
@@ -206,6 +214,16 @@ TEST(SetupIcon, TheSetupProgramShowsQuillpadsIcon)
     ProgramResources setup(toWindowsPath(QUILLPAD_SETUP_PATH));
     ASSERT_TRUE(setup.module()) << QUILLPAD_SETUP_PATH;
     EXPECT_EQ(setup.iconImages(kSetupIcon), ProgramResources().iconImages(128));
+}
+
+TEST(ProgramManifest, DeclaresSystemDpiAwarenessAndNoCommonControlsVersionSix)
+{
+    ProgramResources program;
+    ASSERT_TRUE(program.module()) << defaultExePath();
+    const std::string manifest = program.text(1, MAKEINTRESOURCEA(24));
+    EXPECT_NE(manifest.find("<dpiAware>true</dpiAware>"), std::string::npos) << manifest;
+    EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos) << "per-monitor awareness";
+    EXPECT_EQ(manifest.find("Common-Controls"), std::string::npos) << manifest;
 }
 
 std::string folderPath(int csidl)
