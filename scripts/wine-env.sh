@@ -124,24 +124,29 @@ qp_wine_copy_template() {
     done
 }
 
-# qp_wine_fresh_prefix DIR [null]: replaces DIR by a copy of the template; "null"
-# selects the null display driver (no X at all).
+# qp_wine_fresh_prefix DIR [null|x11] [DPI]: replaces DIR by a copy of the template;
+# "null" selects the null display driver (no X at all), DPI the screen's pixels per
+# inch (LogPixels; the template's is 96).
 qp_wine_fresh_prefix() {
-    local dir=$1 driver=${2:-x11}
+    local dir=$1 driver=${2:-x11} dpi=${3:-}
     qp_wine_template
     qp_wine_kill_server "$dir"
     rm -rf "$dir"
     qp_wine_copy_template "$dir"
     qp_wine_private "$dir"
-    if [ "$driver" = null ]; then
-        (
-            unset DISPLAY WAYLAND_DISPLAY
-            export WINEPREFIX=$dir
+    [ "$driver" = null ] || [ -n "$dpi" ] || return 0
+    (
+        unset DISPLAY WAYLAND_DISPLAY
+        export WINEPREFIX=$dir
+        if [ "$driver" = null ]; then
             qp_wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f
-        ) </dev/null >/dev/null 2>&1 || qp_die "cannot select the null display driver in $dir"
-        # The driver choice is read once per wineserver session.
-        qp_wine_kill_server "$dir"
-    fi
+        fi
+        if [ -n "$dpi" ]; then
+            qp_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
+        fi
+    ) </dev/null >/dev/null 2>&1 || qp_die "cannot set up the display of $dir"
+    # The driver and the DPI are read once per wineserver session.
+    qp_wine_kill_server "$dir"
 }
 
 # qp_keepalive_start PREFIX: one long-lived Wine process, so that each further
