@@ -74,11 +74,12 @@ qp_wait_for_window() {
 
 # qp_pixel_session [PREFIX]: a private Xvfb plus a fresh prefix that draws real pixels
 # (X11 driver, Managed=N; default build/wine/pixel-prefix) with the keepalive running
-# in it. Exports DISPLAY and WINEPREFIX; everything is stopped when the script exits.
+# in it; QP_SCREEN_DPI, when set, gives its screen that many pixels per inch. Exports
+# DISPLAY and WINEPREFIX; everything is stopped when the script exits.
 # Needs wine-env.sh as well.
 qp_pixel_session() {
     local prefix=${1:-$QP_WINE_DIR/pixel-prefix}
-    qp_wine_fresh_prefix "$prefix"
+    qp_wine_fresh_prefix "$prefix" x11 "${QP_SCREEN_DPI:-}"
     qp_xvfb_start
     export WINEPREFIX=$prefix
     qp_keepalive_start "$prefix"
