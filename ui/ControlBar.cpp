@@ -384,11 +384,12 @@ void CControlBar::DrawGripper(HDC dc, const RECT& r) const
 {
     if (!m_pDockContext || !m_pDockBar)
         return;
-    RECT grip = IsHorizontal()
-                    ? RECT{r.left + GRIPPER_INSET, r.top + GRIPPER_INSET,
-                           r.left + GRIPPER_INSET + GRIPPER_THICKNESS, r.bottom - GRIPPER_INSET}
-                    : RECT{r.left + GRIPPER_INSET, r.top + GRIPPER_INSET, r.right - GRIPPER_INSET,
-                           r.top + GRIPPER_INSET + GRIPPER_THICKNESS};
+    const int inset = ScreenBarMetrics().Scale(GRIPPER_INSET);
+    const int thickness = ScreenBarMetrics().Scale(GRIPPER_THICKNESS);
+    RECT grip =
+        IsHorizontal()
+            ? RECT{r.left + inset, r.top + inset, r.left + inset + thickness, r.bottom - inset}
+            : RECT{r.left + inset, r.top + inset, r.right - inset, r.top + inset + thickness};
     DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
 }
 
