@@ -10,7 +10,7 @@
 #include "doc/NewTypeDlg.h"
 #include "file/PathRules.h"
 #include "res/Resource.h"
-#include "text/View.h"
+#include "doc/View.h"
 #include "ui/FrameWnd.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "file/PathRules.h"
 #include "res/Resource.h"
 #include "file/Archive.h"
-#include "text/View.h"
+#include "doc/View.h"
 #include "ui/FrameWnd.h"
 #include "base/Handles.h"
 

@@ -12,7 +12,7 @@
 #include "print/PrinterBlocks.h"
 #include "print/PrintingDialog.h"
 #include "res/Resource.h"
-#include "text/View.h"
+#include "doc/View.h"
 #include "ui/FrameWnd.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "base/AppServices.h"
 #include "res/Resource.h"
-#include "text/View.h"
+#include "doc/View.h"
 
 DEFINE_CLASS_INFO(CPrintingDialog, CDialog)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/View.h"
+#include "doc/View.h"
 
 // A view whose content can be larger than its window: scroll bars appear when
 // the content does not fit, and content smaller than the window can be centred.

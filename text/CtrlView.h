@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/View.h"
+#include "doc/View.h"
 
 // A view that is a platform control.
 class CCtrlView : public CView

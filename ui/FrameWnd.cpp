@@ -5,7 +5,7 @@
 #include "ui/FrameServices.h"
 #include "doc/Document.h"
 #include "res/Resource.h"
-#include "text/View.h"
+#include "doc/View.h"
 #include "base/CmdUI.h"
 #include "ui/ControlBar.h"
 

@@ -5,7 +5,7 @@
 #include "base/AppServices.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
-#include "text/View.h"
+#include "doc/View.h"
 #include "ui/MDIFrameWnd.h"
 
 DEFINE_CLASS_INFO(CMDIChildWnd, CFrameWnd)

@@ -1,4 +1,4 @@
-#include "text/View.h"
+#include "doc/View.h"
 
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
