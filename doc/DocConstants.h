@@ -5,6 +5,8 @@
 
 #include "file/FileConstants.h"
 
+// The longest text a document holds: what its edit control takes.
+constexpr UINT TEXT_LIMIT = 0xFFFFF; // 1,048,575 bytes
 constexpr int TITLE_BUFFER = 256;
 constexpr int FILE_TITLE_BUFFER = 64;
 constexpr UINT TEMPLATE_RESOURCE_MAX = 0x7FFF;

@@ -12,7 +12,6 @@
 #include "file/PathRules.h"
 #include "file/PrivateFolder.h"
 #include "res/Resource.h"
-#include "text/TextConstants.h"
 #include "base/Exception.h"
 #include "base/Handles.h"
 #include "base/Wnd.h"

@@ -1,14 +1,9 @@
 #include "doc/View.h"
 
-#include "base/MessageFormat.h"
 #include "base/Platform.h"
 #include "doc/Document.h"
 #include "print/PrintConstants.h"
-#include "print/PrintDialog.h"
-#include "print/PrintJob.h"
 #include "print/PrintJobInfo.h"
-#include "print/PrintServices.h"
-#include "print/PrinterSelection.h"
 #include "res/Resource.h"
 #include "base/CmdUI.h"
 #include "ui/FrameWnd.h"
@@ -129,7 +124,7 @@ void CView::OnUpdatePane(CCmdUI* ui)
     ui->SetEnabled(false);
 }
 
-// ---- The printing hooks every view has, and the print command ----
+// ---- The printing hooks every view has ----
 
 void CView::PreparePage(CDC*, PrintJobInfo* info)
 {
@@ -157,43 +152,4 @@ void CView::EndJob(CDC*, PrintJobInfo&) {}
 void CView::EndPreview(CDC* dc, PrintJobInfo& info, POINT, CPreviewView*)
 {
     EndJob(dc, info);
-}
-
-bool CView::DoPreparePrinting(PrintJobInfo& info)
-{
-    CPrintServices* app = CPrintServices::Current();
-    CPrinterSelection printers(*app);
-    if (info.GetMaxPage() < info.GetMinPage())
-        info.SetMaxPage(info.GetMinPage());
-    if (info.m_bForPreview || info.m_bNoPrompt)
-    {
-        if (!info.PrinterDC())
-        {
-            if (!printers.LoadPrinterDefaults(info.m_pDialog->m_pd) &&
-                printers.RunPrintDialog(*info.m_pDialog) != IDOK)
-                return false;
-            if (!info.PrinterDC() && !info.m_pDialog->MakePrinterDC())
-                return false;
-        }
-        info.SetFromPage(info.GetMinPage());
-        info.SetToPage(info.GetMaxPage());
-    }
-    else
-    {
-        info.SetFromPage(info.GetMinPage());
-        info.SetToPage(info.GetMaxPage());
-        if (printers.RunPrintDialog(*info.m_pDialog) != IDOK)
-            return false;
-    }
-    if (!info.PrinterDC())
-        return false;
-    info.m_nPagesShown = static_cast<UINT>(app->PreviewPageCount());
-    info.m_strPageStatus = LoadResourceString(STR_PREVIEW_PAGE_STATUS);
-    return true;
-}
-
-void CView::OnPrintCommand(UINT id)
-{
-    BeforePrinting();
-    CPrintJob(*this).Run(id == CMD_FILE_PRINT_DIRECT);
 }

@@ -38,9 +38,6 @@ public:
     // Runs before a print or a preview starts, while nothing is laid out yet.
     virtual void BeforePrinting() {}
 
-    // Finds the printer (dialog or kept default) and the page range; false: give up.
-    bool DoPreparePrinting(PrintJobInfo& info);
-
     bool RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe) override;
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
     void PostNcDestroy() override;
@@ -53,7 +50,4 @@ protected:
 
     bool OnCmdPane(UINT id);
     void OnUpdatePane(CCmdUI* ui);
-
-    // CMD_FILE_PRINT and CMD_FILE_PRINT_DIRECT.
-    void OnPrintCommand(UINT id);
 };

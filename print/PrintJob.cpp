@@ -3,13 +3,13 @@
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
 #include "print/PrintServices.h"
-#include "base/AppServices.h"
 #include "doc/Document.h"
 #include "doc/FileDialog.h"
 #include "print/DC.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
 #include "print/PrinterBlocks.h"
+#include "print/PrinterSelection.h"
 #include "print/PrintingDialog.h"
 #include "res/Resource.h"
 #include "doc/View.h"
@@ -113,6 +113,39 @@ BOOL CALLBACK PrintAbortCallback(HDC, int)
         }
     }
     return !CPrintingDialog::m_bPrintCancelled;
+}
+
+bool DoPreparePrinting(PrintJobInfo& info)
+{
+    CPrintServices* app = CPrintServices::Current();
+    CPrinterSelection printers(*app);
+    if (info.GetMaxPage() < info.GetMinPage())
+        info.SetMaxPage(info.GetMinPage());
+    if (info.m_bForPreview || info.m_bNoPrompt)
+    {
+        if (!info.PrinterDC())
+        {
+            if (!printers.LoadPrinterDefaults(info.m_pDialog->m_pd) &&
+                printers.RunPrintDialog(*info.m_pDialog) != IDOK)
+                return false;
+            if (!info.PrinterDC() && !info.m_pDialog->MakePrinterDC())
+                return false;
+        }
+        info.SetFromPage(info.GetMinPage());
+        info.SetToPage(info.GetMaxPage());
+    }
+    else
+    {
+        info.SetFromPage(info.GetMinPage());
+        info.SetToPage(info.GetMaxPage());
+        if (printers.RunPrintDialog(*info.m_pDialog) != IDOK)
+            return false;
+    }
+    if (!info.PrinterDC())
+        return false;
+    info.m_nPagesShown = static_cast<UINT>(app->PreviewPageCount());
+    info.m_strPageStatus = LoadResourceString(STR_PREVIEW_PAGE_STATUS);
+    return true;
 }
 
 void CPrintJob::Run(bool direct)

@@ -10,6 +10,10 @@ class CDC;
 class CPrintingDialog;
 class CView;
 
+// Finds the printer (dialog or kept default) and the page range of a job a
+// view prepares (PrepareJob); false: give up.
+bool DoPreparePrinting(PrintJobInfo& info);
+
 // Pumps messages while the platform prints; false stops the job (Cancel or quit).
 BOOL CALLBACK PrintAbortCallback(HDC dc, int code);
 

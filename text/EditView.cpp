@@ -8,6 +8,7 @@
 #include "base/Exception.h"
 #include "print/DC.h"
 #include "print/PrintConstants.h"
+#include "print/PrintJob.h"
 #include "print/PrintJobInfo.h"
 #include "res/Resource.h"
 #include "file/Archive.h"
@@ -549,6 +550,12 @@ void MeasureLines(CDC* dc, int tabStops, LineMetrics& metrics)
 bool CEditView::PrepareJob(PrintJobInfo& info)
 {
     return DoPreparePrinting(info);
+}
+
+void CEditView::OnPrintCommand(UINT id)
+{
+    BeforePrinting();
+    CPrintJob(*this).Run(id == CMD_FILE_PRINT_DIRECT);
 }
 
 void CEditView::BeginJob(CDC* dc, PrintJobInfo&)

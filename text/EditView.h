@@ -86,6 +86,8 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // CMD_FILE_PRINT and CMD_FILE_PRINT_DIRECT.
+    void OnPrintCommand(UINT id);
     LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);

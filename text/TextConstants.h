@@ -3,7 +3,8 @@
 
 #include <windows.h>
 
-constexpr UINT TEXT_LIMIT = 0xFFFFF;  // 1,048,575 bytes
+#include "doc/DocConstants.h" // TEXT_LIMIT
+
 constexpr int DEFAULT_TAB_STOPS = 32; // dialog units: 8 average characters
 
 constexpr DWORD EDIT_CONTROL_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
