@@ -5,7 +5,7 @@
 #include "app/ToolbarSettings.h"
 #include "doc/DocManager.h"
 #include "doc/MultiDocTemplate.h"
-#include "doc/QuillpadDoc.h"
+#include "text/QuillpadDoc.h"
 #include "doc/RecoveryStore.h"
 #include "print/PrinterSelection.h"
 #include "res/Resource.h"

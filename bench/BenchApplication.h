@@ -9,7 +9,7 @@
 #include "app/WinApp.h"
 #include "bench/floor/FloorFiles.h"
 #include "doc/MultiDocTemplate.h"
-#include "doc/QuillpadDoc.h"
+#include "text/QuillpadDoc.h"
 #include "res/Resource.h"
 #include "text/QuillpadView.h"
 #include "ui/ChildFrm.h"

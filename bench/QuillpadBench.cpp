@@ -25,7 +25,7 @@
 #include "doc/DocManager.h"
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
-#include "doc/QuillpadDoc.h"
+#include "text/QuillpadDoc.h"
 #include "print/PreviewView.h"
 #include "print/PrintJobInfo.h"
 #include "res/Resource.h"

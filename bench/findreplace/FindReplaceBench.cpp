@@ -22,7 +22,7 @@
 #include "bench/floor/FloorFiles.h"
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
-#include "doc/QuillpadDoc.h"
+#include "text/QuillpadDoc.h"
 #include "res/Resource.h"
 #include "text/FindReplaceState.h"
 #include "text/QuillpadView.h"

@@ -17,7 +17,7 @@
 #include "doc/DocManager.h"
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
-#include "doc/QuillpadDoc.h"
+#include "text/QuillpadDoc.h"
 #include "doc/RecoveryStore.h"
 #include "res/Resource.h"
 #include "text/QuillpadView.h"

@@ -9,7 +9,7 @@
 #include "doc/DocManager.h"
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
-#include "doc/QuillpadDoc.h"
+#include "text/QuillpadDoc.h"
 #include "res/Resource.h"
 #include "tests/gui/GuiSupport.h"
 #include "tests/support/TestApp.h"

@@ -8,7 +8,7 @@
 
 #include "file/ArchiveException.h"
 #include "file/FileException.h"
-#include "doc/QuillpadDoc.h"
+#include "text/QuillpadDoc.h"
 #include "res/Resource.h"
 #include "tests/support/TestApp.h"
 

@@ -6,7 +6,7 @@
 #include "doc/Document.h"
 #include "doc/MultiDocTemplate.h"
 #include "file/PathRules.h"
-#include "doc/QuillpadDoc.h"
+#include "text/QuillpadDoc.h"
 #include "res/Resource.h"
 #include "text/QuillpadView.h"
 #include "ui/ChildFrm.h"

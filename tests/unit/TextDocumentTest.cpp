@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Platform.h"
-#include "doc/QuillpadDoc.h"
+#include "text/QuillpadDoc.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TextFiles.h"
 #include "file/File.h"

@@ -1,4 +1,4 @@
-#include "doc/QuillpadDoc.h"
+#include "text/QuillpadDoc.h"
 
 #include "file/Archive.h"
 #include "text/EditView.h"
