@@ -102,7 +102,7 @@ void SplitModuleName(const char* path, std::string& baseName, std::string& witho
 CWinApp::CWinApp()
 {
     s_pApp = this;
-    CPrintServices::SetCurrent(this);
+    SetCurrent(this);
     _setmbcp(_MB_CP_ANSI);
 }
 
@@ -117,7 +117,7 @@ CWinApp::~CWinApp()
     if (s_pApp == this)
     {
         s_pApp = nullptr;
-        CPrintServices::SetCurrent(nullptr);
+        SetCurrent(nullptr);
     }
 }
 

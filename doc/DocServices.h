@@ -14,7 +14,8 @@ class CRecoveryStore;
 class CDocServices : public CFrameServices
 {
 public:
-    static CDocServices* Current() { return s_pCurrent; }
+    // The application installs itself as CAppServices; it is all of them.
+    static CDocServices* Current() { return dynamic_cast<CDocServices*>(CAppServices::Current()); }
 
     virtual CDocManager* DocumentManager() = 0;
     // Null for starts that keep nothing aside (print, print-to, unregister).
@@ -23,14 +24,4 @@ public:
     virtual void NoteRecentFile(const char* path) = 0;
     virtual bool PromptForFileName(char* name, UINT titleId, DWORD flags, bool open,
                                    CDocTemplate* docTemplate) = 0;
-
-protected:
-    static void SetCurrent(CDocServices* services)
-    {
-        s_pCurrent = services;
-        CFrameServices::SetCurrent(services);
-    }
-
-private:
-    inline static CDocServices* s_pCurrent = nullptr;
 };

@@ -10,7 +10,11 @@
 class CPrintServices : public CDocServices
 {
 public:
-    static CPrintServices* Current() { return s_pCurrent; }
+    // The application installs itself as CAppServices; it is all of them.
+    static CPrintServices* Current()
+    {
+        return dynamic_cast<CPrintServices*>(CAppServices::Current());
+    }
 
     virtual HGLOBAL& KeptDevMode() = 0;
     virtual HGLOBAL& KeptDevNames() = 0;
@@ -25,14 +29,4 @@ public:
     // code QuitCode then gives.
     virtual bool PumpMessage() = 0;
     virtual int QuitCode() const = 0;
-
-protected:
-    static void SetCurrent(CPrintServices* services)
-    {
-        s_pCurrent = services;
-        CDocServices::SetCurrent(services);
-    }
-
-private:
-    inline static CPrintServices* s_pCurrent = nullptr;
 };

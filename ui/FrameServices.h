@@ -15,7 +15,11 @@ struct HandlerProbe;
 class CFrameServices : public CAppServices
 {
 public:
-    static CFrameServices* Current() { return s_pCurrent; }
+    // The application installs itself as CAppServices; it is all of them.
+    static CFrameServices* Current()
+    {
+        return dynamic_cast<CFrameServices*>(CAppServices::Current());
+    }
 
     virtual void AddFrame(CFrameWnd* frame) = 0;
     virtual void RemoveFrame(CFrameWnd* frame) = 0;
@@ -34,14 +38,4 @@ public:
                                        LPARAM lParam) = 0;
     // A printer's own setup changed its settings (WM_DEVMODECHANGE).
     virtual void PrinterSettingsChanged(const char* device) = 0;
-
-protected:
-    static void SetCurrent(CFrameServices* services)
-    {
-        s_pCurrent = services;
-        CAppServices::SetCurrent(services);
-    }
-
-private:
-    inline static CFrameServices* s_pCurrent = nullptr;
 };
