@@ -206,7 +206,6 @@ bool CWinThread::PreFilterMessage(MSG* msg)
 
 void CWinThread::IdleUpdateWindows()
 {
-    CUpdatePass pass;
     CWnd* main = m_pMainWnd;
     bool mainUpdated = main && main->m_hWnd && IsWindowVisible(main->m_hWnd);
     if (mainUpdated)

@@ -5,29 +5,6 @@
 class CCmdTarget;
 class CWnd;
 
-// One round of update requests (an idle pass, a popup about to open). Nothing
-// changes a view's text or selection while it runs, so its items may share
-// what they ask of a control.
-class CUpdatePass
-{
-public:
-    CUpdatePass()
-    {
-        if (s_nDepth++ == 0)
-            ++s_nCurrent;
-    }
-    ~CUpdatePass() { --s_nDepth; }
-    CUpdatePass(const CUpdatePass&) = delete;
-    CUpdatePass& operator=(const CUpdatePass&) = delete;
-
-    // The number of the round under way; 0 outside any.
-    static unsigned Current() { return s_nDepth ? s_nCurrent : 0; }
-
-private:
-    static inline unsigned s_nCurrent = 0;
-    static inline int s_nDepth = 0;
-};
-
 // Carries one update request to one item: a menu item, a bar item or a control.
 class CCmdUI
 {

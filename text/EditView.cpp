@@ -355,11 +355,70 @@ void CEditView::CatchUpBeforeEdit()
         }
 }
 
+// Messages after which the control's text, selection and undo buffer are as
+// before: painting, the caret's blink, the pointer passing, the focus, sizes,
+// modifier keys, released keys and the questions the program asks.
+bool CEditView::LeavesStateAlone(UINT message, WPARAM wParam)
+{
+    constexpr UINT CARET_BLINK = 0x0118;
+    switch (message)
+    {
+    case WM_PAINT:
+    case WM_NCPAINT:
+    case WM_ERASEBKGND:
+    case CARET_BLINK:
+    case WM_NCHITTEST:
+    case WM_SETCURSOR:
+    case WM_NCMOUSEMOVE:
+    case WM_MOUSEACTIVATE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_NCCALCSIZE:
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_SHOWWINDOW:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_GETDLGCODE:
+    case WM_GETFONT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case EM_GETSEL:
+    case EM_CANUNDO:
+    case EM_GETMODIFY:
+    case EM_GETLINECOUNT:
+    case EM_GETFIRSTVISIBLELINE:
+    case EM_LINEFROMCHAR:
+    case EM_LINEINDEX:
+    case EM_LINELENGTH:
+    case EM_POSFROMCHAR:
+    case EM_GETRECT:
+    case MSG_IDLE_UPDATE_UI:
+        return true;
+    case WM_MOUSEMOVE:
+        return !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON));
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        return wParam == VK_SHIFT || wParam == VK_CONTROL || wParam == VK_MENU ||
+               wParam == VK_CAPITAL || wParam == VK_NUMLOCK || wParam == VK_SCROLL;
+    default:
+        return false;
+    }
+}
+
 LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (MayChangeText(message))
         CatchUpBeforeEdit();
-    return CCtrlView::WindowProc(message, wParam, lParam);
+    if (LeavesStateAlone(message, wParam))
+        return CCtrlView::WindowProc(message, wParam, lParam);
+    // Forgotten also afterwards: an answer taken while the message ran may be old.
+    m_updateAnswers = UpdateAnswers();
+    LRESULT result = CCtrlView::WindowProc(message, wParam, lParam);
+    m_updateAnswers = UpdateAnswers();
+    return result;
 }
 
 void CEditView::BeforePrinting()
@@ -442,7 +501,7 @@ void CEditView::OnCmdSelectAll()
 
 void CEditView::OnUpdateUndo(CCmdUI* ui)
 {
-    ui->SetEnabled(SendMessageA(m_hWnd, EM_CANUNDO, 0, 0) != 0);
+    ui->SetEnabled(CanUndoForUpdate());
 }
 
 void CEditView::OnUpdateNeedSelection(CCmdUI* ui)
@@ -460,30 +519,39 @@ void CEditView::OnUpdateNeedText(CCmdUI* ui)
     ui->SetEnabled(HasTextForUpdate());
 }
 
-// Each message costs a control holding a large text a conversion of all of it:
-// the items of one update round share one answer.
+// Each message costs a control holding a large text a conversion of all of it,
+// and an idle pass runs after every input: the update handlers ask the control
+// once and keep the answer until it may have changed (WindowProc).
 bool CEditView::HasSelectionForUpdate()
 {
-    unsigned pass = CUpdatePass::Current();
-    if (!pass || pass != m_updateAnswers.selectionPass)
+    if (!m_updateAnswers.selectionKnown)
     {
         UINT start = 0, end = 0;
         GetSelection(start, end);
         m_updateAnswers.hasSelection = start != end;
-        m_updateAnswers.selectionPass = pass;
+        m_updateAnswers.selectionKnown = true;
     }
     return m_updateAnswers.hasSelection;
 }
 
 bool CEditView::HasTextForUpdate()
 {
-    unsigned pass = CUpdatePass::Current();
-    if (!pass || pass != m_updateAnswers.textPass)
+    if (!m_updateAnswers.textKnown)
     {
         m_updateAnswers.hasText = SendMessageA(m_hWnd, WM_GETTEXTLENGTH, 0, 0) > 0;
-        m_updateAnswers.textPass = pass;
+        m_updateAnswers.textKnown = true;
     }
     return m_updateAnswers.hasText;
+}
+
+bool CEditView::CanUndoForUpdate()
+{
+    if (!m_updateAnswers.undoKnown)
+    {
+        m_updateAnswers.canUndo = SendMessageA(m_hWnd, EM_CANUNDO, 0, 0) != 0;
+        m_updateAnswers.undoKnown = true;
+    }
+    return m_updateAnswers.canUndo;
 }
 
 // ---- printing: printer font, wrapped lines and pages ----

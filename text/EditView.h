@@ -116,17 +116,22 @@ private:
     const char* LockControlText();
     bool HasSelectionForUpdate();
     bool HasTextForUpdate();
-    // The control's answers in the update round numbered ...Pass (CUpdatePass).
+    bool CanUndoForUpdate();
+    // What the update handlers last asked the control: good until the control
+    // handles a message that may change its text, selection or undo buffer.
     struct UpdateAnswers
     {
-        unsigned selectionPass = 0;
+        bool selectionKnown = false;
         bool hasSelection = false;
-        unsigned textPass = 0;
+        bool textKnown = false;
         bool hasText = false;
+        bool undoKnown = false;
+        bool canUndo = false;
     };
     UpdateAnswers m_updateAnswers;
     const char* RefreshShadowText();
     static bool MayChangeText(UINT message);
+    static bool LeavesStateAlone(UINT message, WPARAM wParam);
     void CatchUpBeforeEdit();
     HLOCAL m_hLockedText = nullptr;
     int m_nTextAccesses = 0;

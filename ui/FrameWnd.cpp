@@ -629,7 +629,6 @@ void CFrameWnd::UpdatePopupItems(HMENU popup, bool isSystemMenu)
 {
     if (isSystemMenu)
         return;
-    CUpdatePass pass;
     CCmdUI state;
     state.m_pItemMenu = popup;
     state.m_pOwnerMenu = FindOwnerMenu(popup);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Platform.h"
 #include "text/FindReplaceDialog.h"
 #include "text/FindReplaceState.h"
@@ -210,4 +212,67 @@ TEST_F(DocumentTest, SaveAsProposesTheTitleUpToItsFirstBlank)
         EXPECT_EQ(c.proposal, proposed) << c.title;
         EXPECT_FALSE(saved) << "a cancelled Save As saves nothing";
     }
+}
+
+// The Edit menu follows the control however its text, selection or undo buffer
+// changed since the last update, though the view keeps its answers between
+// updates: each state is asked twice, the second time from what it kept.
+TEST_F(DocumentTest, EditCommandsFollowEveryChangeOfTheControl)
+{
+    HWND edit = ViewWindow(NewDocument(), 0);
+    auto key = [edit](UINT virtualKey, bool shift)
+    {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageA(edit, WM_KEYDOWN, virtualKey, 1);
+        SendMessageA(edit, WM_KEYUP, virtualKey, 1);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool cut, undo, selectAll;
+    };
+    const Step steps[] = {
+        {"a new document", [] {}, false, false, false},
+        {"two characters typed", [&] { Type(edit, "ab"); }, false, true, true},
+        {"selected by the program", [&] { SendMessageA(edit, EM_SETSEL, 0, 2); }, true, true, true},
+        {"the caret moved by a key", [&] { key(VK_RIGHT, false); }, false, true, true},
+        {"a modifier alone", [&] { key(VK_SHIFT, false); }, false, true, true},
+        {"selected with Shift+Left", [&] { key(VK_LEFT, true); }, true, true, true},
+        {"the undo buffer emptied", [&] { SendMessageA(edit, EM_EMPTYUNDOBUFFER, 0, 0); }, true,
+         false, true},
+        {"clicked at the start",
+         [&]
+         {
+             SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+             SendMessageA(edit, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+         },
+         false, false, true},
+        {"the text set empty", [&] { SetWindowTextA(edit, ""); }, false, false, false},
+    };
+    HMENU popup = CreatePopupMenu();
+    const UINT items[] = {CMD_EDIT_CUT, CMD_EDIT_UNDO, CMD_EDIT_SELECT_ALL};
+    for (UINT item : items)
+        AppendMenuA(popup, MF_STRING, item, "item");
+    auto enabled = [popup](int position)
+    {
+        return !(GetMenuState(popup, position, MF_BYPOSITION) & MF_GRAYED);
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            SendMessageA(main->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+            EXPECT_EQ(step.cut, enabled(0)) << step.what << ": Cut";
+            EXPECT_EQ(step.undo, enabled(1)) << step.what << ": Undo";
+            EXPECT_EQ(step.selectAll, enabled(2)) << step.what << ": Select All";
+        }
+    }
+    DestroyMenu(popup);
 }
