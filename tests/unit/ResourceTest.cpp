@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -252,15 +253,53 @@ TEST(Resources, ToolbarLayoutNamesEightButtonsAndTwoGaps)
     EXPECT_EQ(words, expected);
 }
 
+namespace
+{
+// The toolbar strips, one for each screen DPI, by image width.
+const struct
+{
+    UINT id;
+    int imageWidth;
+} TOOLBAR_STRIPS[] = {
+    {RES_MAIN_FRAME, 16}, {BMP_TOOLBAR_20, 20}, {BMP_TOOLBAR_24, 24}, {BMP_TOOLBAR_32, 32}};
+
+// The colours a 4-bit packed DIB's pixels use, as 0xRRGGBB.
+std::set<DWORD> ColoursUsed(const std::vector<BYTE>& dib)
+{
+    BITMAPINFOHEADER header;
+    memcpy(&header, dib.data(), sizeof header);
+    const auto* palette = reinterpret_cast<const RGBQUAD*>(dib.data() + header.biSize);
+    const BYTE* bits = dib.data() + header.biSize + 16 * sizeof(RGBQUAD);
+    const size_t stride = (header.biWidth * 4 + 31) / 32 * 4;
+    std::set<DWORD> colours;
+    for (LONG y = 0; y < header.biHeight; ++y)
+        for (LONG x = 0; x < header.biWidth; ++x)
+        {
+            const BYTE pair = bits[y * stride + x / 2];
+            const RGBQUAD& c = palette[x % 2 ? pair & 0x0F : pair >> 4];
+            colours.insert(DWORD(c.rgbRed) << 16 | DWORD(c.rgbGreen) << 8 | c.rgbBlue);
+        }
+    return colours;
+}
+} // namespace
+
+TEST(Resources, ToolbarArtHasNoDarkBlueThatVanishesOnABlackFace)
+{
+    constexpr DWORD NAVY = 0x000080;
+    for (const auto& strip : TOOLBAR_STRIPS)
+    {
+        std::vector<BYTE> bitmap = ReadResource(strip.id, RT_BITMAP);
+        ASSERT_GE(bitmap.size(), sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD));
+        std::set<DWORD> colours = ColoursUsed(bitmap);
+        EXPECT_EQ(colours.count(NAVY), 0u) << "bitmap " << strip.id;
+        // Black outlines, which the system colours turn to the button text colour.
+        EXPECT_EQ(colours.count(0x000000), 1u) << "bitmap " << strip.id;
+    }
+}
+
 TEST(Resources, ArtHasAButtonStripForEachDpiIconsAndMagnifier)
 {
-    const struct
-    {
-        UINT id;
-        int imageWidth;
-    } strips[] = {
-        {RES_MAIN_FRAME, 16}, {BMP_TOOLBAR_20, 20}, {BMP_TOOLBAR_24, 24}, {BMP_TOOLBAR_32, 32}};
-    for (const auto& strip : strips)
+    for (const auto& strip : TOOLBAR_STRIPS)
     {
         std::vector<BYTE> bitmap = ReadResource(strip.id, RT_BITMAP);
         ASSERT_GE(bitmap.size(), sizeof(BITMAPINFOHEADER)) << "bitmap " << strip.id;
