@@ -80,5 +80,7 @@ qp_build() {
             -DCMAKE_TOOLCHAIN_FILE="$QP_ROOT/cmake/mingw-w64-x86_64.cmake"
     fi
     qp_log "building"
-    cmake --build "$QP_BUILD"
+    # QP_BUILD_TARGETS (e.g. from tests/mutants/run) builds only those targets.
+    # shellcheck disable=SC2086
+    cmake --build "$QP_BUILD" ${QP_BUILD_TARGETS:+--target $QP_BUILD_TARGETS}
 }

@@ -12,7 +12,8 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 QP_WINE_DIR=$QP_BUILD/wine
-QP_WINE_TEMPLATE=$QP_WINE_DIR/template
+# The mutation lanes share one template (tests/mutants/run).
+QP_WINE_TEMPLATE=${QP_WINE_TEMPLATE:-$QP_WINE_DIR/template}
 # Raise it whenever the recipe below changes: older templates are then made again.
 QP_WINE_TEMPLATE_VERSION=2
 QP_WINE_STAMP=quillpad-template-version
