@@ -416,9 +416,28 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return CCtrlView::WindowProc(message, wParam, lParam);
     // Forgotten also afterwards: an answer taken while the message ran may be old.
     m_updateAnswers = UpdateAnswers();
+    unsigned stamp = m_nEditStamp;
     LRESULT result = CCtrlView::WindowProc(message, wParam, lParam);
     m_updateAnswers = UpdateAnswers();
+    if (message == WM_CHAR && m_nEditStamp != stamp)
+        KnowAnswersAfterTyping(static_cast<char>(wParam));
     return result;
+}
+
+// A typed character that changed the text leaves the caret after it, no selection,
+// something to undo and, unless it was a backspace, some text.
+void CEditView::KnowAnswersAfterTyping(char typed)
+{
+    constexpr char BACKSPACE = '\b';
+    m_updateAnswers.selectionKnown = true;
+    m_updateAnswers.hasSelection = false;
+    m_updateAnswers.undoKnown = true;
+    m_updateAnswers.canUndo = true;
+    if (typed != BACKSPACE)
+    {
+        m_updateAnswers.textKnown = true;
+        m_updateAnswers.hasText = true;
+    }
 }
 
 void CEditView::BeforePrinting()

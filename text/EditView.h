@@ -132,6 +132,7 @@ private:
     const char* RefreshShadowText();
     static bool MayChangeText(UINT message);
     static bool LeavesStateAlone(UINT message, WPARAM wParam);
+    void KnowAnswersAfterTyping(char typed);
     void CatchUpBeforeEdit();
     HLOCAL m_hLockedText = nullptr;
     int m_nTextAccesses = 0;

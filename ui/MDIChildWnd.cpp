@@ -102,6 +102,7 @@ bool CMDIChildWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, Creati
     mcs.lParam = reinterpret_cast<LPARAM>(context);
     m_bFakeInactive = false;
     HWND client = frame->m_hWndMDIClient;
+    CMDIFrameWnd::TitleHold titleHold(*frame);
     if (!CreateMdiWindow(client, mcs))
         return false;
 

@@ -176,7 +176,7 @@ void CMDIFrameWnd::ShowFloatingBars()
 
 void CMDIFrameWnd::RefreshTitle(bool addDocument)
 {
-    if (!(GetWindowLongA(m_hWnd, GWL_STYLE) & FRAME_ADD_TO_TITLE))
+    if (m_nTitleHolds > 0 || !(GetWindowLongA(m_hWnd, GWL_STYLE) & FRAME_ADD_TO_TITLE))
         return;
     bool maximized = false;
     CFrameWnd* child = ActiveChild(&maximized);

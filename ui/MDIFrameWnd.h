@@ -17,6 +17,23 @@ public:
     CMDIChildWnd* ActiveDocumentWindow(bool* maximized = nullptr);
     void RefreshTitle(bool addDocument) override;
     void ShowTitle(const std::string& title) override;
+    // While a document window comes into being, the frame's title is composed once,
+    // when it is there: each title on the way would repaint the whole frame.
+    class TitleHold
+    {
+    public:
+        explicit TitleHold(CMDIFrameWnd& frame) : m_frame(frame) { ++m_frame.m_nTitleHolds; }
+        ~TitleHold()
+        {
+            if (--m_frame.m_nTitleHolds == 0)
+                m_frame.RefreshTitle(true);
+        }
+        TitleHold(const TitleHold&) = delete;
+        TitleHold& operator=(const TitleHold&) = delete;
+
+    private:
+        CMDIFrameWnd& m_frame;
+    };
     bool HasOwnTitle() const { return !m_strOwnTitle.empty(); }
     // Makes the platform compose the caption again from the maximized window's.
     void ShowOwnTitleAgain();
@@ -49,4 +66,5 @@ protected:
 private:
     void ShowFloatingBars();
     std::string m_strOwnTitle; // what the frame last titled itself
+    int m_nTitleHolds = 0;
 };

@@ -254,6 +254,24 @@ TEST_F(DocumentTest, EditCommandsFollowEveryChangeOfTheControl)
          },
          false, false, true},
         {"the text set empty", [&] { SetWindowTextA(edit, ""); }, false, false, false},
+        {"typed again", [&] { Type(edit, "ab"); }, false, true, true},
+        {"a selection typed over",
+         [&]
+         {
+             SendMessageA(edit, EM_SETSEL, 0, 1);
+             SendMessageA(edit, WM_CHAR, 'c', 1);
+         },
+         false, true, true},
+        {"all of it deleted by backspaces",
+         [&]
+         {
+             key(VK_END, false);
+             for (int i = 0; i < 2; ++i)
+                 SendMessageA(edit, WM_CHAR, '\b', 1);
+         },
+         false, true, false},
+        {"the undo buffer emptied again", [&] { SendMessageA(edit, EM_EMPTYUNDOBUFFER, 0, 0); },
+         false, false, false},
     };
     HMENU popup = CreatePopupMenu();
     const UINT items[] = {CMD_EDIT_CUT, CMD_EDIT_UNDO, CMD_EDIT_SELECT_ALL};
