@@ -297,6 +297,19 @@ TEST(Resources, ToolbarArtHasNoDarkBlueThatVanishesOnABlackFace)
     }
 }
 
+// The platform draws the sculpted look where it is not the default already.
+TEST(Resources, EveryDialogAsksForTheThreeDimensionalLook)
+{
+    for (UINT id : {DLG_ABOUT, DLG_NEW_TYPE, DLG_PRINTING, DLG_PREVIEW_BAR})
+    {
+        std::vector<BYTE> dialog = ReadResource(id, RT_DIALOG);
+        ASSERT_GE(dialog.size(), sizeof(DLGTEMPLATE)) << "dialog " << id;
+        DLGTEMPLATE header;
+        memcpy(&header, dialog.data(), sizeof header);
+        EXPECT_TRUE(header.style & DS_3DLOOK) << "dialog " << id;
+    }
+}
+
 TEST(Resources, ArtHasAButtonStripForEachDpiIconsAndMagnifier)
 {
     for (const auto& strip : TOOLBAR_STRIPS)
