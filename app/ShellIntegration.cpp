@@ -8,6 +8,7 @@
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
 #include "base/Commands.h"
+#include "base/Diagnostics.h"
 #include "ui/FrameWnd.h"
 #include "base/Handles.h"
 #include "base/UiConstants.h"
@@ -27,7 +28,6 @@ constexpr DWORD PATH_BUFFER = MAX_PATH;
 constexpr DWORD ATOM_NAME_BUFFER = MAX_PATH;
 constexpr DWORD CLASSES_VALUE_BUFFER = 520;
 constexpr SIZE_T DDE_COMMAND_BUFFER = 520;
-constexpr size_t TRACE_BUFFER = 1024;
 constexpr UINT_PTR DDE_ACK_POSITIVE = 0x8000;
 constexpr UINT DROP_COUNT_QUERY = 0xFFFFFFFF;
 constexpr int SHOW_DEFAULT = -1;
@@ -70,13 +70,6 @@ constexpr CommandForm COMMAND_FORMS[] = {
     {"[printto(\"", StartupCommand::StartPrintTo},
 };
 
-void Trace(const char* format, const char* text)
-{
-    char line[TRACE_BUFFER];
-    snprintf(line, sizeof line, format, text);
-    OutputDebugStringA(line);
-}
-
 // ---- registration ----
 
 struct ClassesRow
@@ -104,7 +97,7 @@ bool SetClassesKey(const std::string& key, const std::string& text, const char* 
     }
     if (status == ERROR_SUCCESS)
         return true;
-    Trace("Warning: registration database update failed for key '%s'.\n", key.c_str());
+    TraceLine("Warning: registration database update failed for key '%s'.\n", key.c_str());
     return false;
 }
 
@@ -442,7 +435,7 @@ void RunCommand(CWinApp& app, HWND window, const char* text)
     {
         CShellRequestQueue::RunScope running(app.m_shellRequests);
         if (!app.ExecuteShellCommand(text))
-            Trace("Error: failed to execute DDE command '%s'.\n", text);
+            TraceLine("Error: failed to execute DDE command '%s'.\n", text);
     }
     // Commands that arrived while this one ran take their turns after it.
     if (app.m_shellRequests.HasWaiting() && IsWindow(window))
@@ -527,7 +520,7 @@ LRESULT HandleDdeExecute(CFrameWnd* frame, WPARAM wParam, LPARAM lParam)
         return 0;
     if (app->m_shellRequests.MustWait(window))
     {
-        Trace("DDE command '%s' kept until the window is enabled.\n", text);
+        TraceLine("DDE command '%s' kept until the window is enabled.\n", text);
         app->m_shellRequests.Keep(text);
         return 0;
     }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "base/Diagnostics.h"
+
+#include <cstddef>
+
 class CObject;
 class CArchive;
 
@@ -21,14 +25,38 @@ class CObject
 public:
     static const ClassInfo classInfo;
 
+#ifdef QUILLPAD_DIAGNOSTICS
+    virtual ~CObject()
+    {
+        LiveObjects::Remove(this);
+    }
+    // Writes the class and the main fields to the debugger output.
+    virtual void Dump() const;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
+#else
     virtual ~CObject() = default;
-    virtual const ClassInfo* GetObjectClass() const { return &classInfo; }
+#endif
+    virtual const ClassInfo* GetObjectClass() const
+    {
+        return &classInfo;
+    }
     virtual void StreamContent(CArchive& archive);
 
-    bool IsKindOf(const ClassInfo* info) const { return GetObjectClass()->IsDerivedFrom(info); }
+    bool IsKindOf(const ClassInfo* info) const
+    {
+        return GetObjectClass()->IsDerivedFrom(info);
+    }
 
 protected:
+#ifdef QUILLPAD_DIAGNOSTICS
+    CObject()
+    {
+        LiveObjects::Add(this);
+    }
+#else
     CObject() = default;
+#endif
     CObject(const CObject&) = delete;
     CObject& operator=(const CObject&) = delete;
 };

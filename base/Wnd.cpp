@@ -12,6 +12,14 @@
 DEFINE_CLASS_INFO(CWnd, CCmdTarget)
 DEFINE_DISPATCH_TABLE(CWnd, CCmdTarget)
 
+#ifdef QUILLPAD_DIAGNOSTICS
+void CWnd::Dump() const
+{
+    CCmdTarget::Dump();
+    TraceLine("  window %p\n", static_cast<void*>(m_hWnd));
+}
+#endif
+
 namespace
 {
 // The user-interface thread's window bookkeeping.
@@ -217,6 +225,8 @@ bool CWnd::Attach(HWND hWnd)
 {
     if (!hWnd)
         return false;
+    // One object a window, and one window an object.
+    QP_ASSERT(!m_hWnd && !FromHandlePermanent(hWnd));
     m_hWnd = hWnd;
     State().permanent[hWnd] = this;
     return true;

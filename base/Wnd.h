@@ -18,6 +18,9 @@ class CWnd : public CCmdTarget
 
 public:
     HWND m_hWnd = nullptr;
+#ifdef QUILLPAD_DIAGNOSTICS
+    void Dump() const override;
+#endif
 
     CWnd() = default;
     ~CWnd() override;

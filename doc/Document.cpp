@@ -57,6 +57,16 @@ CDocument::~CDocument()
         m_pDocTemplate->DetachDocument(this);
 }
 
+#ifdef QUILLPAD_DIAGNOSTICS
+void CDocument::Dump() const
+{
+    CCmdTarget::Dump();
+    TraceLine("  title \"%s\", path \"%s\", %s, %u views\n", m_strTitle.c_str(),
+              m_strPathName.c_str(), m_bModified ? "modified" : "unmodified",
+              static_cast<unsigned>(m_listViews.size()));
+}
+#endif
+
 bool CDocument::RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe)
 {
     if (DispatchOwn(id, code, extra, probe))

@@ -25,6 +25,9 @@ class CDocument : public CCmdTarget
 public:
     CDocument() = default;
     ~CDocument() override;
+#ifdef QUILLPAD_DIAGNOSTICS
+    void Dump() const override;
+#endif
 
     std::string m_strTitle;
     std::string m_strPathName;

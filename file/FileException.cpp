@@ -134,6 +134,15 @@ LONG CFileException::CauseFromOsError(LONG osError)
     return generic;
 }
 
+#ifdef QUILLPAD_DIAGNOSTICS
+void CFileException::Dump() const
+{
+    CException::Dump();
+    TraceLine("  cause %s, platform error %ld, file \"%s\"\n", CauseName(m_cause), m_lOsError,
+              m_fileName.c_str());
+}
+#endif
+
 const char* CFileException::CauseName(LONG cause)
 {
     if (cause < 0 || cause >= static_cast<LONG>(std::size(CAUSE_NAMES)))

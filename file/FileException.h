@@ -39,6 +39,9 @@ public:
     std::string m_fileName;
 
     bool FormatErrorText(char* buffer, UINT size, UINT* helpId) const override;
+#ifdef QUILLPAD_DIAGNOSTICS
+    void Dump() const override;
+#endif
 
     // Fills an error record from a platform error code.
     void TakeOsError(LONG osError, const char* fileName);

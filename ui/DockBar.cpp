@@ -87,6 +87,7 @@ void CDockBar::Dock(CControlBar* bar)
 
 void CDockBar::Undock(CControlBar* bar)
 {
+    QP_ASSERT(bar->m_pDockBar == this || bar->m_pDockBar == nullptr);
     m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
     if (bar->m_pDockBar == this)
         bar->m_pDockBar = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/FrameWnd.h"
 
+#include "base/Diagnostics.h"
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
 #include "ui/FrameServices.h"
@@ -561,6 +562,7 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* ui)
             mask = static_cast<SHORT>(0x8000);
         break;
     default:
+        TraceLine("Warning: key indicator update - unknown indicator 0x%04X.\n", ui->m_nCommandID);
         ui->PassOnUpdate();
         return;
     }

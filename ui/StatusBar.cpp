@@ -1,5 +1,6 @@
 #include "ui/StatusBar.h"
 
+#include "base/Diagnostics.h"
 #include "base/Platform.h"
 #include "base/AppServices.h"
 #include "ui/BarConstants.h"
@@ -9,7 +10,6 @@
 #include "ui/StatusCmdUI.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -137,10 +137,7 @@ bool CStatusBar::FillPanes(HDC dc, const UINT* ids, int count)
         int length = LoadStringA(CAppServices::ResourceHandle(), pane.nID, text, sizeof(text));
         if (length <= 0)
         {
-            char warning[80];
-            snprintf(warning, sizeof(warning), "Warning: failed to load indicator string 0x%04X.\n",
-                     pane.nID);
-            OutputDebugStringA(warning);
+            TraceLine("Warning: failed to load indicator string 0x%04X.\n", pane.nID);
             return false;
         }
         pane.strText.assign(text, static_cast<size_t>(length));
