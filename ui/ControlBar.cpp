@@ -572,7 +572,7 @@ void CControlBar::RelayToToolTip(const MSG& msg)
 {
     if (!LooksForTool(msg.message) || AnyMouseButtonDown())
         return;
-    HWND top = GetTopLevelParent();
+    HWND top = HelpedTopLevel();
     CToolTipCtrl* tip = CToolTipCtrl::ForOwner(top);
     if (!tip)
         return;
@@ -668,12 +668,20 @@ void CControlBar::TrackFlyBy(const MSG& msg)
     m_nFlyByHit = hit;
 }
 
+// A floating bar helps the frame that owns its tool window, which is never active itself.
+HWND CControlBar::HelpedTopLevel() const
+{
+    if (m_pDockContext && m_pDockContext->FloatingFrame() && m_pDockSite)
+        return m_pDockSite->GetTopLevelParent();
+    return GetTopLevelParent();
+}
+
 int CControlBar::FlyByHitAtCursor()
 {
     POINT cursor;
     if (!GetCursorPos(&cursor))
         return -1;
-    HWND top = GetTopLevelParent();
+    HWND top = HelpedTopLevel();
     if (!IsTopParentActive(top) || !IsWindowEnabled(top))
         return -1;
     CToolTipCtrl* tip = CToolTipCtrl::Current();

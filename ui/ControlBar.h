@@ -119,6 +119,8 @@ private:
     void RelayToToolTip(const MSG& msg);
     void TrackFlyBy(const MSG& msg);
     int FlyByHitAtCursor();
+    // The top-level window whose activity and tips the bar follows.
+    HWND HelpedTopLevel() const;
 
     int m_nFlyByHit = -1;    // button under the pointer at the last fly-by step
     int m_nPromptShown = -1; // id whose prompt this bar shows

@@ -167,6 +167,30 @@ TEST_F(DockingTest, TheCloseBoxHidesItAndItComesBackWhereItWasAlsoAfterARestart)
     EXPECT_TRUE(IsWindowVisible(holder()));
 }
 
+TEST_F(DockingTest, FloatingItShowsPromptsAndIsDisabledWhileTheFrameIs)
+{
+    app.start();
+    const RECT client = mainClient();
+    drag({(client.left + client.right) / 2, (client.top + client.bottom) / 2});
+    ASSERT_TRUE(floating());
+    HWND window = holder();
+
+    RECT button = app.toolbarButtonRect(CMD_FILE_PRINT);
+    POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    LPARAM position = MAKELPARAM(at.x, at.y);
+    ClientToScreen(toolbar(), &at);
+    SetCursorPos(at.x, at.y);
+    PostMessageA(toolbar(), WM_MOUSEMOVE, 0, position);
+    app.waitUntil("the Print prompt from the floating toolbar",
+                  [&] { return app.statusPaneText(0) == "Print the active document"; });
+
+    app.command(CMD_APP_ABOUT);
+    const HWND about = app.waitForDialog();
+    EXPECT_FALSE(IsWindowEnabled(window)) << "disabled with the frame while the box is up";
+    app.pressButton(about, IDOK);
+    app.waitUntil("enabled again with the frame", [&] { return IsWindowEnabled(window) != FALSE; });
+}
+
 TEST_F(DockingTest, AKeptPlaceOffEveryScreenComesBackOnTheNearestOne)
 {
     const std::string settings = std::string(kQuillpadKey) + "\\Settings";
