@@ -49,6 +49,30 @@ TEST_F(QuillpadTest, AFailedDdeCommandIsReportedToTheDebugger)
         << reader.joinedLines();
 }
 
+// In a debug build (QUILLPAD_DEBUG) the report says that nothing is left; in
+// the shipped one it is compiled away.
+TEST_F(QuillpadTest, ANormalRunLeavesNoObjectOfItsOwnAlive)
+{
+    app.start();
+    DebugOutputReader reader(app.processId());
+    app.command(CMD_WINDOW_NEW);
+    app.typeText("kept until Exit asks");
+    app.command(CMD_FILE_NEW);
+    app.command(CMD_APP_EXIT);
+    const DialogInfo question = app.waitForMessageBox();
+    EXPECT_EQ(question.text, "Save changes to Text1?");
+    app.pressButton(question.hwnd, IDNO);
+    EXPECT_EQ(reader.waitForExit(kDefaultTimeout), 0u);
+    const std::string lines = reader.joinedLines();
+#ifdef QUILLPAD_DIAGNOSTICS
+    EXPECT_NE(lines.find("No objects of the program's own classes are alive at exit."),
+              std::string::npos)
+        << lines;
+#else
+    EXPECT_EQ(lines.find("alive at exit"), std::string::npos) << lines;
+#endif
+}
+
 TEST(DiagnosticsTest, AFailedAssertionShowsWhereAndIgnoreGoesOnToAnEmptyReport)
 {
     DebugOutputReader reader(probeCommand("assert"));
