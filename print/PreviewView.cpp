@@ -496,7 +496,9 @@ void CPreviewView::ShowPageStatus(UINT firstPage, UINT pagesShown)
     char text[STATUS_BUFFER];
     snprintf(text, sizeof(text), format.c_str(), firstPage, firstPage + pagesShown - 1);
     m_strPageStatusShown = text;
-    SendPrompt(0, m_strPageStatusShown.c_str());
+    // A repaint behind another document window leaves that window's status alone.
+    if (m_bWindowActive)
+        SendPrompt(0, m_strPageStatusShown.c_str());
 }
 
 void CPreviewView::SendPrompt(UINT id, const char* text)
@@ -732,6 +734,7 @@ void CPreviewView::OnUpdateZoomOut(CCmdUI* ui)
 // The page text belongs to this window: another window shows its own state.
 void CPreviewView::ViewActivated(bool activate, CView*, CView*)
 {
+    m_bWindowActive = activate;
     if (!m_strPageStatusShown.empty())
         activate ? SendPrompt(0, m_strPageStatusShown.c_str()) : SendPrompt(STR_IDLE_MESSAGE);
     if (!activate || !m_pPreviewBar || !m_pPreviewBar->m_hWnd)

@@ -86,6 +86,7 @@ public:
     SIZE m_sizePrinterPPI = {};
     OwnedCursor m_hZoomCursor;
     std::string m_strPageStatusShown; // shown again when the window is active again
+    bool m_bWindowActive = true;      // a preview starts in the active window
 
     bool AttachPrintView(CView* view);
     void ClosePreview();

@@ -188,11 +188,20 @@ TEST_F(PreviewTest, AnotherDocumentWindowDoesNotShowThePreviewsPage)
     openPreview();
     click(CMD_PREVIEW_NEXT);
     waitForStatus("Page 2");
+    HWND previewFrame = app.activeDocumentWindow();
 
     app.pressKey(VK_TAB, Ctrl);
     app.waitUntil("the other document window active",
                   [&] { return windowText(app.activeDocumentWindow()) != "Pages.txt"; });
     waitForStatus("Ready");
+    // The preview repainted behind the active window keeps its page to itself.
+    RedrawWindow(GetDlgItem(previewFrame, WID_CLIENT_PANE), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW);
+    app.sync();
+    EXPECT_EQ(app.statusPaneText(0), "Ready");
+
+    app.pressKey(VK_TAB, Ctrl);
+    waitForStatus("Page 2");
 }
 
 TEST_F(PreviewTest, TheTwoPageChoiceIsWrittenAtExitAndUsedAtTheNextStart)
