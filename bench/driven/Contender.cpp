@@ -45,6 +45,19 @@ LRESULT Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return static_cast<LRESULT>(result);
 }
 
+void EmptyFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileA((folder + "\\" + found.cFileName).c_str());
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 LPARAM KeyData(UINT virtualKey, bool up)
 {
     LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16);
@@ -94,10 +107,17 @@ std::pair<DWORD, DWORD> SelectionOf(HWND edit)
     return {start, end};
 }
 
+void EmptyKeptTexts(const ContenderKind& kind)
+{
+    if (!kind.keptTextsFolder.empty())
+        EmptyFolder(kind.keptTextsFolder);
+}
+
 Contender::Contender(const ContenderKind& kind) : m_kind(kind) {}
 
 double Contender::StartToIdle(const std::vector<std::string>& files)
 {
+    EmptyKeptTexts(m_kind);
     m_driver = std::make_unique<e2e::QuillpadDriver>(m_kind.exe);
     double start = NowMs();
     m_driver->spawn(files);

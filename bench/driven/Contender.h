@@ -26,6 +26,9 @@ struct ContenderKind
     std::string findPath;
     std::string replacePath;
     bool answersFoundWithSelection = true;
+    // Emptied before each start: texts a killed round kept aside would make the
+    // next start ask about them.
+    std::string keptTextsFolder;
 };
 
 struct MemoryFigures
@@ -77,3 +80,5 @@ size_t TextLengthOf(HWND edit);
 std::string TextOf(HWND edit);
 std::string FirstCharactersOf(HWND edit, size_t count);
 std::pair<DWORD, DWORD> SelectionOf(HWND edit);
+// Removes what the program kept aside of earlier, killed rounds.
+void EmptyKeptTexts(const ContenderKind& kind);

@@ -102,23 +102,34 @@ struct Kinds
     ContenderKind notepad;
 };
 
+// Each program's name, file, and the menu paths of the jobs it can do.
+ContenderKind Kind(const std::string& name, const std::string& exe, const std::string& newWindow,
+                   const std::string& find)
+{
+    ContenderKind kind;
+    kind.name = name;
+    kind.exe = exe;
+    kind.openPath = "File/Open...";
+    kind.savePath = "File/Save";
+    kind.newWindowPath = newWindow;
+    kind.findPath = find;
+    return kind;
+}
+
 Kinds MakeKinds()
 {
     const std::string folder = FolderOfThisProgram();
     Kinds kinds;
-    kinds.quillpad = {"Quillpad",   folder + "..\\Quillpad.exe", "File/Open...", "File/Save",
-                      "File/Close", "Window/New Window",         "Edit/Find...", "Edit/Replace..."};
-    kinds.floor = {"floor",
-                   folder + "bench_floor.exe",
-                   "File/Open...",
-                   "File/Save",
-                   "",
-                   "Window/New Window",
-                   "",
-                   ""};
-    kinds.notepad = {
-        "notepad", "notepad.exe", "File/Open...", "File/Save", "", "", "Search/Search...",
-        "",        false};
+    kinds.quillpad =
+        Kind("Quillpad", folder + "..\\Quillpad.exe", "Window/New Window", "Edit/Find...");
+    kinds.quillpad.closePath = "File/Close";
+    kinds.quillpad.replacePath = "Edit/Replace...";
+    char appData[MAX_PATH] = "";
+    GetEnvironmentVariableA("LOCALAPPDATA", appData, MAX_PATH);
+    kinds.quillpad.keptTextsFolder = std::string(appData) + "\\Quillpad\\Recovery";
+    kinds.floor = Kind("floor", folder + "bench_floor.exe", "Window/New Window", "");
+    kinds.notepad = Kind("notepad", "notepad.exe", "", "Search/Search...");
+    kinds.notepad.answersFoundWithSelection = false;
     return kinds;
 }
 
@@ -633,6 +644,7 @@ void RowPrint(const Kinds& kinds, int rounds)
         DeleteFileA(output.c_str());
         e2e::QuillpadDriver quillpad(kinds.quillpad.exe);
         double start = NowMs();
+        EmptyKeptTexts(kinds.quillpad);
         quillpad.spawn({"/pt", path, printer, PRINT_DRIVER, PRINT_FILE}, folder);
         DWORD code = quillpad.waitForExit(LONG_TIMEOUT_MS);
         double elapsed = NowMs() - start;
