@@ -113,6 +113,7 @@ QP_WINE_OWN_FILES=(system.reg user.reg userdef.reg drive_c/windows/system32/spoo
 # is a hard link to the template's. Across file systems it is a full copy.
 qp_wine_copy_template() {
     local dir=$1 file
+    mkdir -p "$(dirname "$dir")"
     if ! cp -al "$QP_WINE_TEMPLATE" "$dir" 2>/dev/null; then
         rm -rf "$dir"
         cp -a "$QP_WINE_TEMPLATE" "$dir"
