@@ -35,8 +35,6 @@ public:
     virtual void RenderPage(CDC* dc, PrintJobInfo& info);
     virtual void EndJob(CDC* dc, PrintJobInfo& info);
     virtual void EndPreview(CDC* dc, PrintJobInfo& info, POINT point, CPreviewView* preview);
-    // Runs before a print or a preview starts, while nothing is laid out yet.
-    virtual void BeforePrinting() {}
 
     bool RouteCommand(UINT id, int code, void* extra, HandlerProbe* probe) override;
     bool PreCreateWindow(CREATESTRUCTA& cs) override;

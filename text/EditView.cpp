@@ -18,9 +18,11 @@
 #include "text/TextSearch.h"
 #include "base/CmdUI.h"
 #include "base/Handles.h"
+#include "base/UiConstants.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 DEFINE_CLASS_INFO(CEditView, CCtrlView)
 DEFINE_DISPATCH_TABLE(CEditView, CCtrlView, OnMessage<&CEditView::OnCreate>(WM_CREATE),
@@ -51,8 +53,8 @@ DEFINE_DISPATCH_TABLE(CEditView, CCtrlView, OnMessage<&CEditView::OnCreate>(WM_C
 
 namespace
 {
-unsigned g_editClock = 0; // orders the edits made in different windows
-bool g_bringingInStep = false;
+int g_nViewMessageDepth = 0;        // messages to text views that are being handled
+CEditView* g_pEditedView = nullptr; // its edit waits until they all have returned
 
 CEditView* AsEditView(CView* view)
 {
@@ -97,21 +99,15 @@ const char* FileNameOf(const CArchive& archive)
     return archive.GetFile() ? archive.GetFile()->m_fileName.c_str() : nullptr;
 }
 
-// The control owns the block from now on. Its old block is freed only after the
-// switch, because the control still writes to it while it lets go.
-void HandBlockToControl(HWND control, HLOCAL text)
-{
-    auto old = reinterpret_cast<HLOCAL>(SendMessageA(control, EM_GETHANDLE, 0, 0));
-    SendMessageA(control, EM_SETHANDLE, reinterpret_cast<WPARAM>(text), 0);
-    if (old && old != text)
-        LocalFree(old);
-    InvalidateRect(control, nullptr, TRUE);
-}
 } // namespace
 
 CEditView::CEditView() : CCtrlView("EDIT") {}
 
-CEditView::~CEditView() = default;
+CEditView::~CEditView()
+{
+    if (g_pEditedView == this)
+        g_pEditedView = nullptr;
+}
 
 bool CEditView::PreCreateWindow(CREATESTRUCTA& cs)
 {
@@ -138,18 +134,28 @@ LRESULT CEditView::OnSetFont(WPARAM, LPARAM)
 LRESULT CEditView::OnDestroy(WPARAM wParam, LPARAM lParam)
 {
     CloseOwnFindDialog();
-    if (m_nEditStamp && m_pOwnerDoc)
-        BringViewsInStep(m_pOwnerDoc);
+    LeaveWindows();
     return CView::OnDestroy(wParam, lParam);
 }
 
+// The notification comes while the control still handles its message, when
+// asking it costs no conversion of its text.
 bool CEditView::OnTextChanged()
 {
-    if (!g_bringingInStep)
+    if (m_bTakingChange)
     {
-        m_nEditStamp = ++g_editClock;
-        if (m_pOwnerDoc)
-            m_pOwnerDoc->SetModified(true);
+        if (m_placeToRestore)
+            RestorePlace(*std::exchange(m_placeToRestore, std::nullopt));
+        return false;
+    }
+    ++m_nOwnEdits;
+    if (m_pOwnerDoc)
+        m_pOwnerDoc->SetModified(true);
+    if (m_sharedText)
+    {
+        UINT start = 0;
+        GetSelection(start, m_nEditCaret);
+        g_pEditedView = this;
     }
     return false;
 }
@@ -175,9 +181,33 @@ const char* CEditView::AccessText()
 
 const char* CEditView::LockControlText()
 {
-    m_hLockedText = reinterpret_cast<HLOCAL>(SendMessageA(m_hWnd, EM_GETHANDLE, 0, 0));
-    auto* text = static_cast<const char*>(LocalLock(m_hLockedText));
+    const char* text = m_bBlockSynced && m_hTextBlock ? LockBlock(m_hTextBlock) : nullptr;
+    if (!text)
+    {
+        m_hTextBlock = reinterpret_cast<HLOCAL>(SendMessageA(m_hWnd, EM_GETHANDLE, 0, 0));
+        text = LockBlock(m_hTextBlock);
+    }
     return text ? text : "";
+}
+
+const char* CEditView::LockBlock(HLOCAL block)
+{
+    auto* text = static_cast<const char*>(LocalLock(block));
+    if (text)
+        m_hLockedText = block;
+    return text;
+}
+
+// The control owns the block from now on. Its old block is freed only after the
+// switch, because the control still writes to it while it lets go.
+void CEditView::GiveBlock(HLOCAL block)
+{
+    auto old = reinterpret_cast<HLOCAL>(SendMessageA(m_hWnd, EM_GETHANDLE, 0, 0));
+    SendMessageA(m_hWnd, EM_SETHANDLE, reinterpret_cast<WPARAM>(block), 0);
+    m_hTextBlock = block;
+    if (old && old != block)
+        LocalFree(old);
+    InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 const char* CEditView::RefreshShadowText()
@@ -288,7 +318,8 @@ void CEditView::LoadTextFrom(CArchive& archive, UINT length)
 
     if (!Platform().family95)
     {
-        HandBlockToControl(m_hWnd, block.HandOver());
+        GiveBlock(block.HandOver());
+        ShareOwnChange(0);
         return;
     }
     bool set = SendMessageA(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(block.Bytes())) != 0;
@@ -296,6 +327,7 @@ void CEditView::LoadTextFrom(CArchive& archive, UINT length)
         ThrowMemoryException();
     m_shadowText.reset();
     m_shadowSize = 0;
+    ShareOwnChange(0);
 }
 
 void CEditView::StoreTextTo(CArchive& archive)
@@ -304,55 +336,138 @@ void CEditView::StoreTextTo(CArchive& archive)
     archive.Write(access.Text(), TextLength());
 }
 
-// ---- windows of one document stay in step ----
+// ---- the windows of one document show one text ----
 
-void CEditView::CopyTextFrom(CEditView* source)
+// A new window of a document shows its text; from now on every edit in one of
+// its windows is given to the others as it is made.
+void CEditView::InitialUpdate()
 {
-    UINT start = 0, end = 0;
-    GetSelection(start, end);
-    {
-        TextAccess access(source);
-        ValueForBlock<bool> inStep(g_bringingInStep, true);
-        SetWindowTextA(m_hWnd, access.Text());
-    }
-    // Setting the text clears the control's flag, which the shadow copy relies on.
-    SendMessageA(m_hWnd, EM_SETMODIFY, TRUE, 0);
-    SetSelection(start, end, true);
+    CEditView* first = m_pOwnerDoc ? AsEditView(m_pOwnerDoc->FirstView()) : nullptr;
+    if (first && first != this)
+        JoinWindowsOf(first);
+    CCtrlView::InitialUpdate();
 }
 
-// Messages after which the control's text may be different.
-bool CEditView::MayChangeText(UINT message)
+void CEditView::JoinWindowsOf(CEditView* first)
 {
-    switch (message)
+    if (!first->m_sharedText)
     {
-    case WM_CHAR:
-    case WM_IME_CHAR:
-    case WM_KEYDOWN:
-    case WM_CUT:
-    case WM_PASTE:
-    case WM_CLEAR:
-    case WM_UNDO:
-    case EM_UNDO:
-    case EM_REPLACESEL:
-        return true;
-    default:
-        return message == g_nFindReplaceMessage && message != 0;
+        TextAccess access(first);
+        first->m_sharedText =
+            std::make_shared<CSharedText>(std::string(access.Text(), first->TextLength()));
     }
+    m_sharedText = first->m_sharedText;
+    ShowText(m_sharedText->Text());
 }
 
-// Edits wait in the window where they were made until the windows are brought
-// in step; before this window changes its text, another window's waiting
-// edits come over, so the copy never carries stale text over new typing.
-void CEditView::CatchUpBeforeEdit()
+// The last window left alone no longer keeps the shared text.
+void CEditView::LeaveWindows()
 {
-    if (!m_pOwnerDoc || g_bringingInStep)
+    if (!m_sharedText || !m_pOwnerDoc)
+        return;
+    std::vector<CEditView*> others;
+    for (CView* view : m_pOwnerDoc->m_listViews)
+        if (CEditView* edit = AsEditView(view); edit && edit != this && edit->m_sharedText)
+            others.push_back(edit);
+    if (others.size() == 1)
+        others.front()->m_sharedText.reset();
+    m_sharedText.reset();
+}
+
+void CEditView::ShowText(const std::string& text)
+{
+    ValueForBlock<bool> taking(m_bTakingChange, true);
+    if (Platform().family95)
+    {
+        SetWindowTextA(m_hWnd, text.c_str());
+        return;
+    }
+    MovableBlock block(text.size() + 1);
+    memcpy(block.Bytes(), text.c_str(), text.size() + 1);
+    GiveBlock(block.HandOver());
+}
+
+// An edit made outside any message of a view is shown at once; inside one, when
+// all have returned.
+void CEditView::ShareOwnChange(UINT caret)
+{
+    if (!m_sharedText)
+        return;
+    m_nEditCaret = caret;
+    g_pEditedView = this;
+    if (g_nViewMessageDepth == 0)
+        std::exchange(g_pEditedView, nullptr)->ShowEditInOtherWindows();
+}
+
+// Right after the control's own message its block holds its text: reading it
+// asks the control nothing.
+void CEditView::ShowEditInOtherWindows()
+{
+    if (!m_sharedText || !m_pOwnerDoc)
+        return;
+    TextChange change;
+    {
+        ValueForBlock<bool> synced(m_bBlockSynced, true);
+        TextAccess access(this);
+        change = m_sharedText->TakeChange(access.Text(), TextLength(), m_nEditCaret);
+    }
+    if (change.IsEmpty())
         return;
     for (CView* view : m_pOwnerDoc->m_listViews)
-        if (CEditView* edit = AsEditView(view); edit && edit != this && edit->m_nEditStamp)
-        {
-            BringViewsInStep(m_pOwnerDoc);
-            return;
-        }
+        if (CEditView* edit = AsEditView(view); edit && edit != this && edit->m_hWnd)
+            edit->TakeChange(change);
+}
+
+// Only what changed goes in, where it changed; the window then stands where it
+// stood in the text, and shows the edit before the next input is handled.
+void CEditView::TakeChange(const TextChange& change)
+{
+    std::optional<TextPlace> known = std::exchange(m_knownPlace, std::nullopt);
+    TextPlace old = known ? *known : CurrentPlace();
+    TextPlace place = MovePlace(old, change);
+    {
+        ValueForBlock<bool> taking(m_bTakingChange, true);
+        m_placeToRestore = place;
+        // A change of most of the text goes in as a new block, which the control
+        // lays out faster than a replacement of that much.
+        if (!Platform().family95 &&
+            change.inserted.size() * WHOLE_TEXT_CHANGE_SHARE >= m_sharedText->Text().size())
+            ShowText(m_sharedText->Text());
+        else
+            ReplaceRange(change, old);
+        if (m_placeToRestore)
+            RestorePlace(*std::exchange(m_placeToRestore, std::nullopt));
+    }
+    UpdateWindow(m_hWnd);
+    m_knownPlace = place;
+}
+
+// The control's notification of the replacement restores the place, while
+// asking the control is cheap.
+void CEditView::ReplaceRange(const TextChange& change, const TextPlace& old)
+{
+    UINT end = change.start + change.removed;
+    if (old.selStart != change.start || old.selEnd != end)
+        SetSelection(change.start, end, true);
+    ReplaceSelection(change.inserted.c_str(), false);
+}
+
+TextPlace CEditView::CurrentPlace()
+{
+    TextPlace place;
+    GetSelection(place.selStart, place.selEnd);
+    LRESULT line = SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    place.firstShown = static_cast<UINT>(SendMessageA(m_hWnd, EM_LINEINDEX, line, 0));
+    return place;
+}
+
+void CEditView::RestorePlace(const TextPlace& place)
+{
+    SetSelection(place.selStart, place.selEnd, true);
+    LRESULT wanted = SendMessageA(m_hWnd, EM_LINEFROMCHAR, place.firstShown, 0);
+    LRESULT shown = SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    if (wanted != shown)
+        SendMessageA(m_hWnd, EM_LINESCROLL, 0, wanted - shown);
 }
 
 // Messages after which the control's text, selection and undo buffer are as
@@ -408,19 +523,31 @@ bool CEditView::LeavesStateAlone(UINT message, WPARAM wParam)
     }
 }
 
+// A window's own edit is measured once the control has finished with it and
+// every message to a view has returned.
 LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (MayChangeText(message))
-        CatchUpBeforeEdit();
-    if (LeavesStateAlone(message, wParam))
-        return CCtrlView::WindowProc(message, wParam, lParam);
+    bool leavesState = LeavesStateAlone(message, wParam);
+    // A new width wraps the lines again: another text starts the first shown line.
+    if (!leavesState || message == WM_SIZE)
+        m_knownPlace.reset();
+    if (!leavesState)
+        m_updateAnswers = UpdateAnswers();
+    unsigned edits = m_nOwnEdits;
+    LRESULT result;
+    {
+        ValueForBlock<int> depth(g_nViewMessageDepth, g_nViewMessageDepth + 1);
+        result = CCtrlView::WindowProc(message, wParam, lParam);
+    }
     // Forgotten also afterwards: an answer taken while the message ran may be old.
-    m_updateAnswers = UpdateAnswers();
-    unsigned stamp = m_nEditStamp;
-    LRESULT result = CCtrlView::WindowProc(message, wParam, lParam);
-    m_updateAnswers = UpdateAnswers();
-    if (message == WM_CHAR && m_nEditStamp != stamp)
-        KnowAnswersAfterTyping(static_cast<char>(wParam));
+    if (!leavesState)
+    {
+        m_updateAnswers = UpdateAnswers();
+        if (message == WM_CHAR && m_nOwnEdits != edits)
+            KnowAnswersAfterTyping(static_cast<char>(wParam));
+    }
+    if (g_nViewMessageDepth == 0 && g_pEditedView)
+        std::exchange(g_pEditedView, nullptr)->ShowEditInOtherWindows();
     return result;
 }
 
@@ -438,55 +565,6 @@ void CEditView::KnowAnswersAfterTyping(char typed)
         m_updateAnswers.textKnown = true;
         m_updateAnswers.hasText = true;
     }
-}
-
-void CEditView::BeforePrinting()
-{
-    if (m_pOwnerDoc)
-        BringViewsInStep(m_pOwnerDoc);
-}
-
-CEditView* CEditView::LatestEdited(CDocument* document)
-{
-    CEditView* latest = nullptr;
-    for (CView* view : document->m_listViews)
-        if (CEditView* edit = AsEditView(view))
-            if (edit->m_nEditStamp && (!latest || edit->m_nEditStamp > latest->m_nEditStamp))
-                latest = edit;
-    return latest;
-}
-
-void CEditView::BringViewsInStep(CDocument* document)
-{
-    CEditView* latest = LatestEdited(document);
-    if (!latest)
-        return;
-    for (CView* view : document->m_listViews)
-    {
-        CEditView* edit = AsEditView(view);
-        if (edit && edit != latest && edit->m_hWnd)
-            edit->CopyTextFrom(latest);
-        if (edit)
-            edit->m_nEditStamp = 0;
-    }
-}
-
-void CEditView::InitialUpdate()
-{
-    CEditView* first = m_pOwnerDoc ? AsEditView(m_pOwnerDoc->FirstView()) : nullptr;
-    if (first && first != this)
-    {
-        BringViewsInStep(m_pOwnerDoc);
-        CopyTextFrom(first);
-    }
-    CCtrlView::InitialUpdate();
-}
-
-void CEditView::ViewActivated(bool activate, CView* activated, CView* deactivated)
-{
-    if (activate && m_pOwnerDoc)
-        BringViewsInStep(m_pOwnerDoc);
-    CCtrlView::ViewActivated(activate, activated, deactivated);
 }
 
 // ---- edit commands ----
@@ -641,7 +719,6 @@ bool CEditView::PrepareJob(PrintJobInfo& info)
 
 void CEditView::OnPrintCommand(UINT id)
 {
-    BeforePrinting();
     CPrintJob(*this).Run(id == CMD_FILE_PRINT_DIRECT);
 }
 
@@ -1173,7 +1250,7 @@ void CEditView::ReplaceUpToLastMatch(UINT start, UINT lastMatch, const std::stri
         memcpy(bytes + start + replaced.size(), access.Text() + lastMatch, tail + 1);
         whole = block.HandOver();
     }
-    HandBlockToControl(m_hWnd, whole);
+    GiveBlock(whole);
 }
 
 void CEditView::ReplaceAllByLoop()

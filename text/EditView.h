@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "text/CtrlView.h"
+#include "text/SharedText.h"
 #include "text/TextConstants.h"
 #include "base/Handles.h"
 
@@ -59,7 +62,6 @@ public:
     virtual void ClearText();
 
     void InitialUpdate() override;
-    void ViewActivated(bool activate, CView* activated, CView* deactivated) override;
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
 
     // Printing: the text broken into lines that fit the page width, and into pages.
@@ -68,8 +70,6 @@ public:
     void PreparePage(CDC* dc, PrintJobInfo* info) override;
     void RenderPage(CDC* dc, PrintJobInfo& info) override;
     void EndJob(CDC* dc, PrintJobInfo& info) override;
-    // Text typed in another window of the document is printed too.
-    void BeforePrinting() override;
     // Draws (unless the clip region is empty) from start; returns where it stopped
     // and sets rect.bottom just below the last line.
     UINT LayOutTextInRect(CDC* dc, RECT& rect, UINT start, UINT stop);
@@ -78,11 +78,6 @@ public:
     static UINT SkipLineBreak(const char* text, UINT stop, UINT pos);
     static UINT FitTextToWidth(CDC* dc, const int* widths, int cxLine, int tabWidth,
                                const char* text, UINT start, UINT end);
-
-    // Copies the text last edited in any window of document into all its windows.
-    static void BringViewsInStep(CDocument* document);
-    // The window of document whose text was changed last, if any was changed.
-    static CEditView* LatestEdited(CDocument* document);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -112,7 +107,6 @@ protected:
 private:
     void ReplaceAtOnce(UINT start, ReplaceAllResult result);
     void ReplaceUpToLastMatch(UINT start, UINT lastMatch, const std::string& replaced);
-    void CopyTextFrom(CEditView* source);
     const char* LockControlText();
     bool HasSelectionForUpdate();
     bool HasTextForUpdate();
@@ -130,16 +124,34 @@ private:
     };
     UpdateAnswers m_updateAnswers;
     const char* RefreshShadowText();
-    static bool MayChangeText(UINT message);
     static bool LeavesStateAlone(UINT message, WPARAM wParam);
     void KnowAnswersAfterTyping(char typed);
-    void CatchUpBeforeEdit();
+    const char* LockBlock(HLOCAL block);
+    void GiveBlock(HLOCAL block);
     HLOCAL m_hLockedText = nullptr;
     int m_nTextAccesses = 0;
     const char* m_pAccessedText = nullptr;
     UINT m_nAccessedLength = 0;
     bool m_bAccessedLengthKnown = false;
-    unsigned m_nEditStamp = 0; // when the user last changed this window's text
+
+    // ---- the windows of one document show one text ----
+    void JoinWindowsOf(CEditView* first);
+    void LeaveWindows();
+    void ShowText(const std::string& text);
+    void ShareOwnChange(UINT caret);
+    void ShowEditInOtherWindows();
+    void TakeChange(const TextChange& change);
+    void ReplaceRange(const TextChange& change, const TextPlace& old);
+    TextPlace CurrentPlace();
+    void RestorePlace(const TextPlace& place);
+    std::shared_ptr<CSharedText> m_sharedText; // with the other windows of the document
+    HLOCAL m_hTextBlock = nullptr;             // the control's 8-bit block, once known
+    bool m_bBlockSynced = false;               // the control has just copied its text there
+    unsigned m_nOwnEdits = 0;                  // the edits this window's control made
+    UINT m_nEditCaret = 0;                     // the caret after this window's last edit
+    bool m_bTakingChange = false;              // another window's edit is coming in
+    std::optional<TextPlace> m_placeToRestore; // where to stand once it is in
+    std::optional<TextPlace> m_knownPlace;     // while only given edits moved this window
 };
 
 // Holds the text of a view for reading; releases it also when an exception passes.

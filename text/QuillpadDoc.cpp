@@ -6,16 +6,11 @@
 DEFINE_CREATABLE_CLASS(CQuillpadDoc, CDocument)
 DEFINE_DISPATCH_TABLE(CQuillpadDoc, CDocument)
 
-// The first window's text is the document's; what was typed in another window
-// is brought over before it is written.
+// Every window of the document shows the same text; the first one's is streamed.
 void CQuillpadDoc::StreamContent(CArchive& archive)
 {
-    CView* view = FirstView();
-    if (!view)
-        return;
-    if (archive.IsStoring())
-        CEditView::BringViewsInStep(this);
-    static_cast<CEditView*>(view)->StreamText(archive);
+    if (CView* view = FirstView())
+        static_cast<CEditView*>(view)->StreamText(archive);
 }
 
 bool CQuillpadDoc::OnNewDocument()
@@ -23,15 +18,10 @@ bool CQuillpadDoc::OnNewDocument()
     return CDocument::OnNewDocument();
 }
 
-// The window edited last holds the newest text; the others are not brought in
-// step here, which would rewrite their text at every pause in typing.
 void CQuillpadDoc::StoreContentAside(CArchive& archive)
 {
-    CEditView* view = CEditView::LatestEdited(this);
-    if (!view)
-        view = static_cast<CEditView*>(FirstView());
-    if (view)
-        view->StoreTextTo(archive);
+    if (CView* view = FirstView())
+        static_cast<CEditView*>(view)->StoreTextTo(archive);
 }
 
 void CQuillpadDoc::LoadContentAside(CArchive& archive, UINT length)

@@ -22,7 +22,6 @@ bool CQuillpadView::PreCreateWindow(CREATESTRUCTA& cs)
 
 void CQuillpadView::OnPrintPreviewCommand()
 {
-    BeforePrinting();
     if (!DoPrintPreview(DLG_PREVIEW_BAR, this, &CPreviewView::classInfo,
                         std::make_unique<PreviewModeState>()))
         CAppServices::Current()->MessageBoxById(STR_COMMAND_FAILED);

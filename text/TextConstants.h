@@ -12,6 +12,10 @@ constexpr DWORD EDIT_CONTROL_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCR
 // The text view wraps: no horizontal scrolling at all.
 constexpr DWORD WRAPPING_STYLE_MASK = ~static_cast<DWORD>(WS_HSCROLL | ES_AUTOHSCROLL);
 
+// An edit that inserts at least 1/WHOLE_TEXT_CHANGE_SHARE of the text reaches
+// the document's other windows as a new block of the whole text.
+constexpr size_t WHOLE_TEXT_CHANGE_SHARE = 2;
+
 // Find and replace.
 constexpr UINT FIND_TEXT_BUFFER = 128;      // the dialog's find and replace boxes: 127 characters
 constexpr size_t SORT_KEY_BUFFER = 64;      // sort key of one or two characters

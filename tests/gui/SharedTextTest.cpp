@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/Platform.h"
+#include "tests/gui/MdiFixture.h"
+#include "text/EditView.h"
+#include "text/FindReplaceState.h"
+#include "text/TextChange.h"
+
+std::ostream& operator<<(std::ostream& os, const TextPlace& place)
+{
+    return os << "[" << place.selStart << ", " << place.selEnd << ")";
+}
+
+namespace
+{
+constexpr unsigned RANDOM_SEED = 24;
+constexpr int RANDOM_STEPS = 80;
+
+// The windows of one document and what each of them should show.
+class SharedTextTest : public MdiFixture
+{
+protected:
+    void TearDown() override
+    {
+        MdiFixture::TearDown();
+        Platform().family95 = false;
+    }
+
+    void OpenWindows(const std::string& text, size_t count)
+    {
+        document = NewDocument();
+        ASSERT_NE(nullptr, document);
+        SetWindowTextA(View(0), text.c_str());
+        while (document->m_listViews.size() < count)
+            SendMessageA(main->m_hWnd, WM_COMMAND, CMD_WINDOW_NEW, 0);
+        model = text;
+        places.clear();
+        for (size_t i = 0; i < count; ++i)
+            places.push_back(Selection(View(i)));
+    }
+
+    HWND View(size_t index) const { return document->m_listViews.at(index)->m_hWnd; }
+    CEditView* EditView(size_t index) const
+    {
+        return static_cast<CEditView*>(document->m_listViews.at(index));
+    }
+    static TextPlace Selection(HWND view)
+    {
+        DWORD start = 0, end = 0;
+        SendMessageA(view, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        return {start, end, 0};
+    }
+    static bool CanUndo(HWND view) { return SendMessageA(view, EM_CANUNDO, 0, 0) != 0; }
+
+    // The model's text becomes after, made in window editor, which then has the
+    // selection [start, end).
+    void Expect(size_t editor, const std::string& after, UINT start, UINT end,
+                const std::string& step)
+    {
+        TextChange change = FindTextChange(model.data(), static_cast<UINT>(model.size()),
+                                           after.data(), static_cast<UINT>(after.size()), end);
+        model = after;
+        for (size_t i = 0; i < places.size(); ++i)
+            places[i] = i == editor ? TextPlace{start, end, 0} : MovePlace(places[i], change);
+        for (size_t i = 0; i < places.size(); ++i)
+        {
+            ASSERT_EQ(model, WindowText(View(i))) << step << ", window " << i;
+            ASSERT_EQ(places[i], Selection(View(i))) << step << ", window " << i;
+        }
+    }
+
+    CDocument* document = nullptr;
+    std::string model;
+    std::vector<TextPlace> places;
+};
+
+TextChange Edit(const TextPlace& range, const std::string& inserted)
+{
+    TextChange change;
+    change.start = range.selStart;
+    change.removed = range.selEnd - range.selStart;
+    change.inserted = inserted;
+    return change;
+}
+
+std::string Applied(std::string text, const TextChange& change)
+{
+    return text.replace(change.start, change.removed, change.inserted);
+}
+
+// What Undo makes of change, made in before.
+TextChange Inverse(const std::string& before, const TextChange& change)
+{
+    TextChange back;
+    back.start = change.start;
+    back.removed = static_cast<UINT>(change.inserted.size());
+    back.inserted = before.substr(change.start, change.removed);
+    return back;
+}
+
+// Undo merges adjacent typing of one window: each step starts a new record.
+void Select(HWND view, const TextPlace& range)
+{
+    SendMessageA(view, EM_EMPTYUNDOBUFFER, 0, 0);
+    SendMessageA(view, EM_SETSEL, range.selStart, range.selEnd);
+}
+
+// A range of the model that does not split a line break.
+TextPlace RandomRange(std::mt19937& random, const std::string& text, bool empty)
+{
+    auto whole = [&](UINT pos)
+    { return pos > 0 && pos < text.size() && text[pos - 1] == '\r' ? pos + 1 : pos; };
+    UINT a = whole(static_cast<UINT>(random() % (text.size() + 1)));
+    UINT b = empty ? a : whole(static_cast<UINT>(random() % (text.size() + 1)));
+    return {std::min(a, b), std::max(a, b), 0};
+}
+} // namespace
+
+// Typing, Clear, Cut, Undo and Replace All in random windows, in random order:
+// after every step each window shows the model's text, and each stands where
+// it stood in the text; only the window that made the last edit can undo it.
+TEST_F(SharedTextTest, RandomEditsInSeveralWindowsKeepOneTextAndEveryCaret)
+{
+    for (bool family95 : {false, true})
+    {
+        Platform().family95 = family95;
+        std::mt19937 random(RANDOM_SEED);
+        OpenWindows("one aab\r\ntwo bba\r\nthree", 2 + random() % 2);
+        const char typed[] = "ab \r";
+        const char* replacements[] = {"X", "YZ", "Q\r\nQ"};
+        size_t lastEditor = 0;
+        bool lastUndoable = false;
+        TextChange undo; // what Undo in lastEditor does
+        for (int step = 0; step < RANDOM_STEPS; ++step)
+        {
+            size_t w = random() % places.size();
+            std::string name = "95 family " + std::to_string(family95) + ", seed " +
+                               std::to_string(RANDOM_SEED) + ", step " + std::to_string(step);
+            HWND view = View(w);
+            switch (random() % 5)
+            {
+            case 0: // typing over a selection or at a caret
+            {
+                TextPlace range = RandomRange(random, model, random() % 3 != 0);
+                Select(view, range);
+                places[w] = range;
+                char c = typed[random() % 4];
+                std::string inserted = c == '\r' ? "\r\n" : std::string(1, c);
+                SendMessageA(view, WM_CHAR, static_cast<BYTE>(c), 1);
+                TextChange edit = Edit(range, inserted);
+                undo = Inverse(model, edit);
+                Expect(w, Applied(model, edit), edit.End(), edit.End(), name + " typed");
+                lastUndoable = true;
+                break;
+            }
+            case 1: // Clear or Cut of a selection
+            {
+                TextPlace range = RandomRange(random, model, false);
+                if (range.selStart == range.selEnd)
+                    continue;
+                Select(view, range);
+                places[w] = range;
+                SendMessageA(view, random() % 2 ? WM_CLEAR : WM_CUT, 0, 0);
+                TextChange edit = Edit(range, "");
+                undo = Inverse(model, edit);
+                Expect(w, Applied(model, edit), edit.start, edit.start, name + " cleared");
+                lastUndoable = true;
+                break;
+            }
+            case 2: // Replace All from the start, with a text the find text cannot begin or end
+            {
+                std::string find = random() % 2 ? "a" : "b ";
+                std::string replacement = replacements[random() % 3];
+                SendMessageA(view, EM_SETSEL, 0, 0);
+                places[w] = {0, 0, 0};
+                std::string after;
+                size_t from = 0, last = std::string::npos;
+                for (size_t at; (at = model.find(find, from)) != std::string::npos;
+                     from = at + find.size())
+                {
+                    after += model.substr(from, at - from) + replacement;
+                    last = after.size();
+                }
+                if (last == std::string::npos)
+                    continue;
+                after += model.substr(from);
+                EditView(w)->OnReplaceAllRequest(find, replacement, true);
+                UINT caret = static_cast<UINT>(last);
+                Expect(w, after, caret, caret, name + " replaced all " + find);
+                lastUndoable = false;
+                break;
+            }
+            case 3: // Undo where the last edit was made, which a second Undo takes back
+            {
+                for (size_t i = 0; i < places.size(); ++i)
+                    ASSERT_EQ(i == lastEditor && lastUndoable, CanUndo(View(i)))
+                        << name << ", window " << i;
+                if (!lastUndoable)
+                    continue;
+                w = lastEditor;
+                SendMessageA(View(w), EM_UNDO, 0, 0);
+                TextChange taken = undo;
+                undo = Inverse(model, taken);
+                Expect(w, Applied(model, taken), taken.start, taken.End(), name + " undone");
+                break;
+            }
+            case 4: // activating another window changes nothing
+            {
+                SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE,
+                             reinterpret_cast<WPARAM>(GetParent(view)), 0);
+                ASSERT_EQ(lastUndoable, CanUndo(View(lastEditor))) << name;
+                ASSERT_EQ(model, WindowText(view)) << name;
+                continue;
+            }
+            }
+            lastEditor = w;
+        }
+        document->SetModified(false);
+        document->CloseDocument();
+    }
+}
