@@ -58,6 +58,13 @@ protected:
                      reinterpret_cast<LPARAM>(&end));
         return {start, end, 0};
     }
+    static std::string FullText(HWND view)
+    {
+        std::string text(static_cast<size_t>(GetWindowTextLengthA(view)) + 1, '\0');
+        text.resize(
+            static_cast<size_t>(GetWindowTextA(view, text.data(), static_cast<int>(text.size()))));
+        return text;
+    }
     static bool CanUndo(HWND view) { return SendMessageA(view, EM_CANUNDO, 0, 0) != 0; }
 
     // The model's text becomes after, made in window editor, which then has the
@@ -72,7 +79,7 @@ protected:
             places[i] = i == editor ? TextPlace{start, end, 0} : MovePlace(places[i], change);
         for (size_t i = 0; i < places.size(); ++i)
         {
-            ASSERT_EQ(model, WindowText(View(i))) << step << ", window " << i;
+            ASSERT_EQ(model, FullText(View(i))) << step << ", window " << i;
             ASSERT_EQ(places[i], Selection(View(i))) << step << ", window " << i;
         }
     }
@@ -117,7 +124,9 @@ void Select(HWND view, const TextPlace& range)
 TextPlace RandomRange(std::mt19937& random, const std::string& text, bool empty)
 {
     auto whole = [&](UINT pos)
-    { return pos > 0 && pos < text.size() && text[pos - 1] == '\r' ? pos + 1 : pos; };
+    {
+        return pos > 0 && pos < text.size() && text[pos - 1] == '\r' ? pos + 1 : pos;
+    };
     UINT a = whole(static_cast<UINT>(random() % (text.size() + 1)));
     UINT b = empty ? a : whole(static_cast<UINT>(random() % (text.size() + 1)));
     return {std::min(a, b), std::max(a, b), 0};
@@ -217,12 +226,53 @@ TEST_F(SharedTextTest, RandomEditsInSeveralWindowsKeepOneTextAndEveryCaret)
                 SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE,
                              reinterpret_cast<WPARAM>(GetParent(view)), 0);
                 ASSERT_EQ(lastUndoable, CanUndo(View(lastEditor))) << name;
-                ASSERT_EQ(model, WindowText(view)) << name;
+                ASSERT_EQ(model, FullText(view)) << name;
                 continue;
             }
             }
             lastEditor = w;
         }
+        document->SetModified(false);
+        document->CloseDocument();
+    }
+}
+
+// A window scrolled down keeps its first shown line of text, whether the other
+// window types above it or below it, on both families.
+TEST_F(SharedTextTest, AnEditElsewhereKeepsTheTextAWindowShowsOnTop)
+{
+    for (bool family95 : {false, true})
+    {
+        Platform().family95 = family95;
+        std::string text;
+        for (int line = 0; line < 300; ++line)
+            text += "line " + std::to_string(line) + "\r\n";
+        OpenWindows(text, 2);
+        HWND typing = View(0);
+        HWND reading = View(1);
+        SendMessageA(reading, EM_SETSEL, 30, 30);
+        SendMessageA(reading, EM_LINESCROLL, 0, 100);
+        auto topText = [&]
+        {
+            LRESULT line = SendMessageA(reading, EM_GETFIRSTVISIBLELINE, 0, 0);
+            LRESULT start = SendMessageA(reading, EM_LINEINDEX, line, 0);
+            return FullText(reading).substr(static_cast<size_t>(start), 9);
+        };
+        ASSERT_EQ("line 100\r", topText());
+
+        SendMessageA(typing, EM_SETSEL, 0, 0);
+        for (char c : std::string("new\r"))
+            SendMessageA(typing, WM_CHAR, static_cast<BYTE>(c), 1);
+        EXPECT_EQ("line 100\r", topText()) << "typed above, 95 family " << family95;
+        EXPECT_EQ(101, SendMessageA(reading, EM_GETFIRSTVISIBLELINE, 0, 0));
+        EXPECT_EQ(30u + 5, Selection(reading).selStart) << "the caret moves with its text";
+
+        int end = GetWindowTextLengthA(typing);
+        SendMessageA(typing, EM_SETSEL, end, end);
+        for (char c : std::string("end"))
+            SendMessageA(typing, WM_CHAR, static_cast<BYTE>(c), 1);
+        EXPECT_EQ("line 100\r", topText()) << "typed below, 95 family " << family95;
+        EXPECT_EQ(FullText(typing), FullText(reading));
         document->SetModified(false);
         document->CloseDocument();
     }

@@ -28,16 +28,16 @@ TEST(TextChangeTest, TheChangeIsFoundFromBothEndsAndEndsAtTheCaretInARun)
         const char* inserted;
     };
     const Case cases[] = {
-        {"abc", "abXc", 3, 2, 0, "X"},       // typed
-        {"abc", "ac", 1, 1, 1, ""},          // deleted
-        {"abcdef", "aXYf", 3, 1, 4, "XY"},   // replaced
-        {"aaa", "aaaa", 2, 1, 0, "a"},       // typed inside a run: before the caret
-        {"aaa", "aaaa", 0, 3, 0, "a"},       // a caret the run cannot reach: the first end
-        {"aaaa", "aaa", 1, 1, 1, ""},        // Backspace inside a run
-        {"abab", "ababab", 4, 2, 0, "ab"},   // a repeated pair
-        {"", "new", 3, 0, 0, "new"},         // into an empty text
-        {"gone", "", 0, 0, 4, ""},           // everything removed
-        {"same", "same", 2, 2, 0, ""},       // nothing changed
+        {"abc", "abXc", 3, 2, 0, "X"},             // typed
+        {"abc", "ac", 1, 1, 1, ""},                // deleted
+        {"abcdef", "aXYf", 3, 1, 4, "XY"},         // replaced
+        {"aaa", "aaaa", 2, 1, 0, "a"},             // typed inside a run: before the caret
+        {"aaa", "aaaa", 0, 3, 0, "a"},             // a caret the run cannot reach: the first end
+        {"aaaa", "aaa", 1, 1, 1, ""},              // Backspace inside a run
+        {"abab", "ababab", 4, 2, 0, "ab"},         // a repeated pair
+        {"", "new", 3, 0, 0, "new"},               // into an empty text
+        {"gone", "", 0, 0, 4, ""},                 // everything removed
+        {"same", "same", 2, 2, 0, ""},             // nothing changed
         {"a\r\nb", "a\r\n\r\nb", 5, 3, 0, "\r\n"}, // Enter after a line break
     };
     for (const Case& c : cases)
@@ -70,7 +70,9 @@ TEST(TextChangeTest, OtherWindowsStandWhereTheyStoodInTheText)
         {"edit inside a selection", {2, 9, 0}, Change(4, 2, "abc"), {7, 7, 0}},
         {"edit over a selection's start", {4, 9, 0}, Change(2, 3, ""), {2, 2, 0}},
         {"first shown line after the edit", {0, 0, 50}, Change(60, 0, "x"), {0, 0, 50}},
-        {"first shown line inside a replacement", {0, 0, 30}, Change(10, 40, "0123456789"),
+        {"first shown line inside a replacement",
+         {0, 0, 30},
+         Change(10, 40, "0123456789"),
          {0, 0, 20}},
         {"first shown line inside a deletion", {0, 0, 30}, Change(10, 40, ""), {0, 0, 10}},
     };
