@@ -272,7 +272,7 @@ TEST_F(SharedTextTest, AnEditElsewhereKeepsTheTextAWindowShowsOnTop)
         for (char c : std::string("end"))
             SendMessageA(typing, WM_CHAR, static_cast<BYTE>(c), 1);
         EXPECT_EQ("line 100\r", topText()) << "typed below, 95 family " << family95;
-        EXPECT_EQ(FullText(typing), FullText(reading));
+        EXPECT_TRUE(FullText(typing) == FullText(reading)) << "one text in both windows";
         document->SetModified(false);
         document->CloseDocument();
     }
