@@ -37,6 +37,16 @@ void QuillpadTest::SetUp()
         DeleteFileA((recoveryFolder() + "\\" + name).c_str());
 }
 
+HWND QuillpadTest::viewOf(HWND documentWindow)
+{
+    return GetDlgItem(documentWindow, WID_CLIENT_PANE);
+}
+
+HWND QuillpadTest::activeView()
+{
+    return viewOf(app.activeDocumentWindow());
+}
+
 std::vector<std::string> QuillpadTest::documentCaptions()
 {
     std::vector<std::string> captions;

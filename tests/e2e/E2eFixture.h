@@ -24,6 +24,10 @@ protected:
     // Closes document windows one by one until none is left.
     void closeAllDocuments();
 
+    // The text view of a document window, and the active window's.
+    static HWND viewOf(HWND documentWindow);
+    HWND activeView();
+
     // The captions of the document windows, in the order the program lists them.
     std::vector<std::string> documentCaptions();
 

@@ -14,13 +14,11 @@ namespace
 class SharedTextTest : public QuillpadTest
 {
 protected:
-    HWND view(HWND documentWindow) { return GetDlgItem(documentWindow, WID_CLIENT_PANE); }
-    HWND activeView() { return view(app.activeDocumentWindow()); }
     std::vector<std::string> viewTexts()
     {
         std::vector<std::string> texts;
         for (HWND window : app.documentWindows())
-            texts.push_back(windowText(view(window)));
+            texts.push_back(windowText(viewOf(window)));
         return texts;
     }
     bool undoEnabled()
@@ -94,8 +92,8 @@ TEST_F(SharedTextTest, TheOtherWindowShowsEveryEditAsItIsMade)
     HWND typing = activeView();
     HWND other = nullptr;
     for (HWND window : app.documentWindows())
-        if (view(window) != typing)
-            other = view(window);
+        if (viewOf(window) != typing)
+            other = viewOf(window);
     ASSERT_NE(other, nullptr);
 
     app.pressKey(VK_END, Ctrl);
