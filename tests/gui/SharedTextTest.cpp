@@ -232,6 +232,11 @@ TEST_F(SharedTextTest, RandomEditsInSeveralWindowsKeepOneTextAndEveryCaret)
             }
             lastEditor = w;
         }
+        // Closing a window leaves the others where they stood.
+        SendMessageA(GetParent(View(0)), WM_CLOSE, 0, 0);
+        places.erase(places.begin());
+        for (size_t i = 0; i < places.size(); ++i)
+            EXPECT_EQ(places[i], Selection(View(i))) << "after closing a window, window " << i;
         document->SetModified(false);
         document->CloseDocument();
     }
