@@ -119,12 +119,21 @@ bool IsDeviceName(const std::string& base)
             return true;
     return false;
 }
+
+// The platform either asks for a larger buffer or, under Wine, fails with
+// "file name too long" and no size at all.
+bool FullPathTooLong(const std::string& path)
+{
+    DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return GetLastError() == ERROR_FILENAME_EXCED_RANGE;
+    return needed > static_cast<DWORD>(PATH_BUFFER);
+}
 } // namespace
 
 PathProblem CheckFilePath(const std::string& path)
 {
-    if (path.size() > static_cast<size_t>(PATH_MAX_CHARS) ||
-        GetFullPathNameA(path.c_str(), 0, nullptr, nullptr) > static_cast<DWORD>(PATH_BUFFER))
+    if (path.size() > static_cast<size_t>(PATH_MAX_CHARS) || FullPathTooLong(path))
         return PathProblem::TooLong;
     if (HasWildcards(path))
         return PathProblem::Wildcards;

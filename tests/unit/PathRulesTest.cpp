@@ -62,6 +62,7 @@ TEST(PathRulesTest, NamesThatAreNoFilesAreRecognised)
         {"C:\\notes\\a.txt", PathProblem::None},
         {"C:\\" + std::string(256, 'x'), PathProblem::None},
         {"C:\\" + std::string(257, 'x'), PathProblem::TooLong},
+        {std::string(258, 'x'), PathProblem::TooLong}, // its full path is longer
         {"C:\\notes\\*.txt", PathProblem::Wildcards},
         {"a?.txt", PathProblem::Wildcards},
         {"CON", PathProblem::DeviceName},
