@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+#include <dlgs.h>
+
 #include "file/FileConstants.h"
 
 // The longest text a document holds: what its edit control takes.
@@ -16,6 +19,8 @@ constexpr int LIST_GROW_BLOCK = 10;
 constexpr DWORD OPEN_EXTRA_FLAGS = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 constexpr DWORD SAVE_EXTRA_FLAGS = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
 constexpr DWORD FILE_DIALOG_BASE_FLAGS = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+// The name box of the Explorer-style Open and Save As dialogs.
+constexpr int FILE_DIALOG_NAME_BOX = cmb13;
 
 // Characters that end the proposed file name of an untitled document.
 constexpr const char* PROPOSAL_STOP_CHARS = " #%;/\\";

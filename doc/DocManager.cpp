@@ -74,10 +74,15 @@ bool CDocManager::AcceptFileName(const std::string& path)
     PathProblem problem = CheckFilePath(path);
     if (problem == PathProblem::None)
         return true;
+    ReportPathProblem(path, problem);
+    return false;
+}
+
+void CDocManager::ReportPathProblem(const std::string& path, PathProblem problem)
+{
     UINT id = problem == PathProblem::DeviceName ? STR_DEVICE_NAME : STR_FILE_BAD_PATH;
     std::string text = FormatPathMessage(id, path, MESSAGE_BUFFER - 1);
     CAppServices::Current()->ShowMessageBox(text.c_str(), MB_ICONEXCLAMATION | MB_OK, id);
-    return false;
 }
 
 CDocument* CDocManager::FindOpenDocument(const char* fullPath) const

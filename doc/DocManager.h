@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Object.h"
+#include "file/PathRules.h"
 
 class CDocTemplate;
 class CDocument;
@@ -27,6 +28,8 @@ public:
     CDocument* FindOpenDocument(const char* fullPath) const;
     // False, after saying why, when path cannot name a file to open or write.
     static bool AcceptFileName(const std::string& path);
+    // The message that says why path cannot be a file's name.
+    static void ReportPathProblem(const std::string& path, PathProblem problem);
     virtual bool PromptSaveAll();
     virtual void CloseAll();
     virtual bool PromptForFileName(char* name, UINT titleId, DWORD extraFlags, bool open,

@@ -142,6 +142,56 @@ PathProblem CheckFilePath(const std::string& path)
     return PathProblem::None;
 }
 
+namespace
+{
+bool IsAbsolute(const std::string& name)
+{
+    return (name.size() >= 2 && name[1] == ':') ||
+           (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1]));
+}
+
+// The path with "." and ".." names taken out after its root; never above the root.
+std::string WithoutDots(const std::string& path, size_t rootLength)
+{
+    std::vector<std::string> names;
+    size_t start = rootLength;
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part == "..")
+        {
+            if (!names.empty())
+                names.pop_back();
+        }
+        else if (!part.empty() && part != ".")
+            names.push_back(part);
+        start = end + 1;
+    }
+    std::string result = path.substr(0, rootLength);
+    for (size_t i = 0; i < names.size(); ++i)
+        result += (i == 0 ? "" : "\\") + names[i];
+    return result;
+}
+} // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    std::string joined;
+    if (IsAbsolute(name))
+        joined = name;
+    else if (!name.empty() && IsSeparator(name[0]))
+        joined = folder.substr(0, DRIVE_PREFIX_LENGTH) + name; // "\dir" on the folder's drive
+    else
+        joined = folder + (folder.empty() || IsSeparator(folder.back()) ? "" : "\\") + name;
+    std::string root = GetRootOfPath(joined.c_str());
+    if (root.empty() || !IsSeparator(root.back()))
+        return joined;
+    return WithoutDots(joined, root.size());
+}
+
 std::string GetRootOfPath(const char* path)
 {
     std::string text = CutPath(path);

@@ -19,6 +19,11 @@ enum class PathProblem
 };
 PathProblem CheckFilePath(const std::string& path);
 
+// The full path that name (relative, rooted or absolute) gives in folder,
+// with "." and ".." parts taken out, worked out from the text alone: it may
+// be longer than the platform takes.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
 // Root directory: "C:\" or "\\server\share\".
 std::string GetRootOfPath(const char* path);
 

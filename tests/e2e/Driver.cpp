@@ -91,6 +91,11 @@ public:
         ReadProcessMemory(m_process, m_address, &value, sizeof(value), &done);
         return value;
     }
+    void write(const void* bytes, size_t size, size_t offset = 0) const
+    {
+        SIZE_T done = 0;
+        WriteProcessMemory(m_process, static_cast<char*>(m_address) + offset, bytes, size, &done);
+    }
     std::string readString() const
     {
         std::vector<char> bytes(m_size + 1, '\0');
@@ -1018,6 +1023,41 @@ void QuillpadDriver::answerFileDialog(HWND dialog, const std::string& path)
     sendWithTimeout(GetDlgItem(dialog, kFileNameId), WM_SETTEXT, 0,
                     reinterpret_cast<LPARAM>(dosPath.c_str()));
     clickButton(dialog, IDOK);
+}
+
+void QuillpadDriver::pickInFileDialog(HWND dialog, const std::string& name)
+{
+    HWND list = nullptr;
+    forEachChild(dialog,
+                 [&](HWND child)
+                 {
+                     if (!list && className(child) == WC_LISTVIEWA)
+                         list = child;
+                 });
+    if (!list)
+        throw DriverError("the file dialog shows no list of files");
+    // The dialog lists names as the shell shows them; the list view looks them up.
+    RemoteBuffer buffer(process().handle(), sizeof(LVFINDINFOA) + name.size() + 1);
+    LVFINDINFOA find = {};
+    find.flags = LVFI_STRING;
+    find.psz = reinterpret_cast<LPCSTR>(buffer.address() + sizeof(find));
+    buffer.write(&find, sizeof(find));
+    buffer.write(name.c_str(), name.size() + 1, sizeof(find));
+    const LRESULT index =
+        sendWithTimeout(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), buffer.address());
+    if (index < 0)
+        throw DriverError("the file dialog does not list " + name);
+    LVITEMA item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = item.stateMask;
+    buffer.write(&item, sizeof(item));
+    sendWithTimeout(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), buffer.address());
+    m_pickedList = list;
+}
+
+void QuillpadDriver::openPickedInFileDialog()
+{
+    PostMessageA(m_pickedList, WM_KEYDOWN, VK_RETURN, 1);
 }
 
 void QuillpadDriver::cancelFileDialog(HWND dialog, DWORD timeout)

@@ -241,6 +241,11 @@ public:
     // given as Z:. Returns at once: an overwrite question may follow.
     void answerFileDialog(HWND dialog, const std::string& path);
     void cancelFileDialog(HWND dialog, DWORD timeout = kDefaultTimeout);
+    // Selects the named file in the dialog's list, as a click on it does; the
+    // dialog then puts the name into its name box itself.
+    void pickInFileDialog(HWND dialog, const std::string& name);
+    // Enter in the list on the picked file: the list's own way to open it.
+    void openPickedInFileDialog();
 
 private:
     class Process;
@@ -260,6 +265,7 @@ private:
     std::unique_ptr<Process> m_process;
     std::unique_ptr<Probe> m_probe;
     HWND m_mainWindow = nullptr;
+    HWND m_pickedList = nullptr;
 };
 
 } // namespace e2e

@@ -52,6 +52,30 @@ TEST(PathRulesTest, LongPathsAreNeverCutToAnotherName)
     EXPECT_FALSE(ok);
 }
 
+TEST(PathRulesTest, JoinedPathsAreWorkedOutFromTheTextAlone)
+{
+    const std::string longName(300, 'n');
+    const struct
+    {
+        const char* folder;
+        std::string name;
+        std::string joined;
+    } cases[] = {
+        {"C:\\Notes", "a.txt", "C:\\Notes\\a.txt"},
+        {"C:\\", "a.txt", "C:\\a.txt"},
+        {"C:\\Notes\\Old", "..\\..\\a.txt", "C:\\a.txt"},
+        {"C:\\Notes", "..\\..\\..\\a.txt", "C:\\a.txt"},
+        {"C:\\Notes", ".\\x\\.\\a.txt", "C:\\Notes\\x\\a.txt"},
+        {"C:\\Notes", "D:\\Other\\a.txt", "D:\\Other\\a.txt"},
+        {"C:\\Notes", "\\Other\\a.txt", "C:\\Other\\a.txt"},
+        {"C:\\Notes", "\\\\server\\share\\a.txt", "\\\\server\\share\\a.txt"},
+        {"", "a.txt", "a.txt"},
+        {"C:\\Notes", longName, "C:\\Notes\\" + longName},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.joined, JoinPath(c.folder, c.name)) << c.folder << " + " << c.name;
+}
+
 TEST(PathRulesTest, NamesThatAreNoFilesAreRecognised)
 {
     const struct
