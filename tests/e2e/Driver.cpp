@@ -1025,17 +1025,17 @@ void QuillpadDriver::answerFileDialog(HWND dialog, const std::string& path)
     clickButton(dialog, IDOK);
 }
 
-void QuillpadDriver::pickInFileDialog(HWND dialog, const std::string& name)
+LRESULT QuillpadDriver::listedFileIndex(HWND dialog, const std::string& name, HWND& list)
 {
-    HWND list = nullptr;
+    list = nullptr;
     forEachChild(dialog,
                  [&](HWND child)
                  {
-                     if (!list && className(child) == WC_LISTVIEWA)
+                     if (!list && className(child) == WC_LISTVIEWA && IsWindowVisible(child))
                          list = child;
                  });
     if (!list)
-        throw DriverError("the file dialog shows no list of files");
+        return -1;
     // The dialog lists names as the shell shows them; the list view looks them up.
     RemoteBuffer buffer(process().handle(), sizeof(LVFINDINFOA) + name.size() + 1);
     LVFINDINFOA find = {};
@@ -1043,10 +1043,25 @@ void QuillpadDriver::pickInFileDialog(HWND dialog, const std::string& name)
     find.psz = reinterpret_cast<LPCSTR>(buffer.address() + sizeof(find));
     buffer.write(&find, sizeof(find));
     buffer.write(name.c_str(), name.size() + 1, sizeof(find));
-    const LRESULT index =
-        sendWithTimeout(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), buffer.address());
+    return sendWithTimeout(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), buffer.address());
+}
+
+void QuillpadDriver::openFolderInFileDialog(HWND dialog, const std::string& folder,
+                                            const std::string& fileInIt)
+{
+    answerFileDialog(dialog, folder);
+    HWND list = nullptr;
+    waitUntil("the file dialog to list " + fileInIt,
+              [&] { return listedFileIndex(dialog, fileInIt, list) >= 0; });
+}
+
+void QuillpadDriver::pickInFileDialog(HWND dialog, const std::string& name)
+{
+    HWND list = nullptr;
+    const LRESULT index = listedFileIndex(dialog, name, list);
     if (index < 0)
         throw DriverError("the file dialog does not list " + name);
+    RemoteBuffer buffer(process().handle(), sizeof(LVITEMA));
     LVITEMA item = {};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = item.stateMask;

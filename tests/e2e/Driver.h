@@ -241,6 +241,10 @@ public:
     // given as Z:. Returns at once: an overwrite question may follow.
     void answerFileDialog(HWND dialog, const std::string& path);
     void cancelFileDialog(HWND dialog, DWORD timeout = kDefaultTimeout);
+    // Types the folder into the name box, chooses OK and waits until the list
+    // shows fileInIt: the dialog may start wherever it was last.
+    void openFolderInFileDialog(HWND dialog, const std::string& folder,
+                                const std::string& fileInIt);
     // Selects the named file in the dialog's list, as a click on it does; the
     // dialog then puts the name into its name box itself.
     void pickInFileDialog(HWND dialog, const std::string& name);
@@ -255,6 +259,8 @@ private:
     Process& process();
     Probe& probe();
     HWND findMainWindow(bool visible);
+    // Index of name in the file dialog's list of files, or -1; list := the list view.
+    LRESULT listedFileIndex(HWND dialog, const std::string& name, HWND& list);
     std::vector<HWND> visibleTopLevel(const char* windowClass);
     StdIcon iconOf(HWND iconControl);
     std::string describe() const;

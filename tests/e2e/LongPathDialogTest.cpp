@@ -64,7 +64,9 @@ protected:
         app.sync();
         app.command(std::get<Dialog>(GetParam()) == Dialog::Open ? CMD_FILE_OPEN
                                                                  : CMD_FILE_SAVE_AS);
-        return app.waitForFileDialog().hwnd;
+        const HWND dialog = app.waitForFileDialog().hwnd;
+        app.openFolderInFileDialog(dialog, folder, "doc.txt");
+        return dialog;
     }
 
     void choose(HWND dialog)
