@@ -7,6 +7,9 @@
 #include "doc/MultiDocTemplate.h"
 #include "text/QuillpadDoc.h"
 #include "doc/RecoveryStore.h"
+#include "file/FileException.h"
+#include "file/SaveRecord.h"
+#include "base/MessageFormat.h"
 #include "print/PrinterSelection.h"
 #include "res/Resource.h"
 #include "text/QuillpadView.h"
@@ -22,11 +25,13 @@ DEFINE_DISPATCH_TABLE(CQuillpadApp, CWinApp, OnCommand<&CQuillpadApp::OnCmdAppAb
 namespace
 {
 constexpr const char* SETTINGS_KEY = "Local Applications";
+constexpr const char* SAVE_RECORD_FOLDER = "Saving";
 constexpr UINT RECENT_FILE_COUNT = 4;
 } // namespace
 
 bool CQuillpadApp::InitInstance()
 {
+    FinishInterruptedSaves();
     UseRegistryKey(SETTINGS_KEY);
     LoadStandardSettings(RECENT_FILE_COUNT);
     AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
@@ -58,6 +63,21 @@ void CQuillpadApp::KeepToolbarPlace(CMainFrame& frame)
     {
         ToolbarSettings::Write(*this, state);
     };
+}
+
+// Before anything else: a save cut short by a crash or a kill is completed
+// from its copy, and the temporary files of ended processes go.
+void CQuillpadApp::FinishInterruptedSaves()
+{
+    std::string recovery = CRecoveryStore::FolderFor(m_pszAppName);
+    if (recovery.empty())
+        return;
+    SaveRecord::UseFolder(recovery.substr(0, recovery.rfind('\\') + 1) + SAVE_RECORD_FOLDER);
+    for (const std::string& path : SaveRecord::CompleteInterrupted())
+    {
+        std::string text = FormatPathMessage(STR_SAVE_COMPLETED, path, MESSAGE_BUFFER - 1);
+        ShowMessageBox(text.c_str(), MB_ICONINFORMATION | MB_OK, STR_SAVE_COMPLETED);
+    }
 }
 
 // Only the starts that run on get here (new, open, DDE): print and unregister

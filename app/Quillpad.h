@@ -22,5 +22,6 @@ protected:
 private:
     void KeepToolbarPlace(CMainFrame& frame);
     // Keeps modified documents aside from now on and offers what a crash left.
+    void FinishInterruptedSaves();
     void StartRecoveryStore(const CCommandLineInfo& info);
 };

@@ -7,6 +7,7 @@
 #include "app/ShellIntegration.h"
 #include "doc/DocManager.h"
 #include "doc/RecoveryStore.h"
+#include "file/SaveRecord.h"
 #include "base/Exception.h"
 #include "file/PathRules.h"
 #include "doc/RecentFileList.h"
@@ -240,6 +241,8 @@ bool CWinApp::RunUnregisterStart(CCommandLineInfo& info)
     if (m_pDocumentManager)
         ShellIntegration::UnregisterFileTypes(m_pDocumentManager->m_templateList);
     bool removed = RemoveSettings();
+    if (!SaveRecord::Folder().empty())
+        RemoveDirectoryA(SaveRecord::Folder().c_str()); // only when no save is in progress
     CRecoveryStore::RemoveFolder(m_pszAppName);
     if (!info.m_bEmbedding)
         MessageBoxById(removed ? STR_UNREGISTER_DONE : STR_UNREGISTER_INCOMPLETE);

@@ -39,4 +39,5 @@ void ReadPlatformFlags()
     flags.newShell = flags.version4 && SubsystemAtLeast4();
     flags.family95 = (word & 0x80000000u) != 0;
     flags.doubleByte = GetSystemMetrics(SM_DBCSENABLED) != 0;
+    flags.wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
 }

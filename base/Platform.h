@@ -8,6 +8,7 @@ struct PlatformFlags
     bool newShell = true;      // version 4 and the program marked for subsystem 4.0
     bool family95 = false;     // the edit control hands out no text buffer
     bool doubleByte = false;   // the system code page has double-byte characters
+    bool wine = false;         // Wine: a new file cannot take an old file's Unix mode
     unsigned version = 0x0400; // major in the high byte, minor in the low byte
 };
 

@@ -11,6 +11,7 @@
 #include "file/FileIdentity.h"
 #include "file/PathRules.h"
 #include "file/PrivateFolder.h"
+#include "file/ProcessMark.h"
 #include "res/Resource.h"
 #include "base/Exception.h"
 #include "base/Handles.h"
@@ -43,26 +44,6 @@ constexpr const char* KEY_TITLE = "Title";
 constexpr const char* KEY_FILE = "File";
 constexpr const char* KEY_LENGTH = "Length";
 
-ULONGLONG StartTimeOf(HANDLE process)
-{
-    FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
-        return 0;
-    return (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-}
-
-// Whether the process with that id and start time still runs; one we may not
-// look at counts as running, so its files are left alone.
-bool OwnerRuns(DWORD processId, ULONGLONG startTime)
-{
-    OwnedKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process)
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    DWORD code = 0;
-    return GetExitCodeProcess(process.get(), &code) && code == STILL_ACTIVE &&
-           StartTimeOf(process.get()) == startTime;
-}
-
 // Calls visit with the name of every file (not folder) that matches pattern.
 void ForEachFile(const std::string& pattern, const std::function<void(const char*)>& visit)
 {
@@ -75,24 +56,6 @@ void ForEachFile(const std::string& pattern, const std::function<void(const char
             visit(found.cFileName);
     while (FindNextFileA(search, &found));
     FindClose(search);
-}
-
-// "<process id>-<start time>-<serial>.qpr", the temporary name with ".tmp" after it.
-bool ParseFileName(const std::string& name, DWORD& processId, ULONGLONG& startTime, bool& temporary)
-{
-    unsigned long id = 0;
-    unsigned long long start = 0;
-    unsigned serial = 0;
-    int used = 0;
-    if (sscanf(name.c_str(), "%lx-%llx-%u%n", &id, &start, &serial, &used) != 3)
-        return false;
-    std::string rest = name.substr(static_cast<size_t>(used));
-    temporary = rest == std::string(FILE_EXTENSION) + TEMP_SUFFIX;
-    if (!temporary && rest != FILE_EXTENSION)
-        return false;
-    processId = id;
-    startTime = start;
-    return true;
 }
 
 // Paths and titles are single lines; a line break would end the value early.
@@ -318,10 +281,7 @@ bool LoadLeftOverText(const LeftOverText& left, CDocument& document)
 
 CRecoveryStore::CRecoveryStore(std::string folder) : m_strFolder(std::move(folder))
 {
-    char owner[40];
-    snprintf(owner, sizeof owner, "%lx-%llx-", GetCurrentProcessId(),
-             StartTimeOf(GetCurrentProcess()));
-    m_strOwnPrefix = owner;
+    m_strOwnPrefix = ProcessMark::Current().FilePrefix();
 }
 
 CRecoveryStore::~CRecoveryStore()
@@ -487,15 +447,15 @@ std::vector<LeftOverText> CRecoveryStore::CollectLeftOvers()
     ForEachFile(FilePath("*"),
                 [&](const char* name)
                 {
-                    DWORD processId = 0;
-                    ULONGLONG startTime = 0;
+                    ProcessMark owner;
                     bool temporary = false;
-                    if (!ParseFileName(name, processId, startTime, temporary) ||
-                        OwnerRuns(processId, startTime))
+                    if (!ProcessMark::FromFileName(name, FILE_EXTENSION, TEMP_SUFFIX, owner,
+                                                   temporary) ||
+                        owner.Runs())
                         return;
                     std::string path = FilePath(name);
                     LeftOverText left;
-                    left.ownerStart = startTime;
+                    left.ownerStart = owner.startTime;
                     if (!temporary && ReadLeftOver(path, left))
                         leftOvers.push_back(left);
                     else

@@ -1,5 +1,6 @@
 #include "file/File.h"
 
+#include "base/Handles.h"
 #include "file/FileException.h"
 #include "file/PathRules.h"
 
@@ -70,6 +71,22 @@ FILETIME FileTimeOf(time_t calendarTime)
     fileTime.dwLowDateTime = static_cast<DWORD>(ticks);
     fileTime.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
     return fileTime;
+}
+
+DWORD WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    OwnedKernelHandle owned(file);
+    DWORD written = 0;
+    if (!bytes.empty() &&
+        !WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+        return GetLastError();
+    if (written != bytes.size())
+        return ERROR_DISK_FULL;
+    return FlushFileBuffers(file) ? 0 : GetLastError();
 }
 
 FileStamp FileStamp::Of(const char* path)

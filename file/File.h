@@ -95,6 +95,10 @@ public:
     static void RenamePath(const char* oldPath, const char* newPath);
 };
 
+// Writes bytes as the whole of a new file and flushes it: 0, or the platform's
+// error (a short write counts as a full disk).
+DWORD WriteWholeFile(const std::string& path, const std::string& bytes);
+
 // Calendar seconds of a platform file time; 0 for a zero file time.
 time_t CalendarTimeOf(const FILETIME& fileTime);
 FILETIME FileTimeOf(time_t calendarTime);

@@ -1,5 +1,6 @@
 #include "file/MirrorFile.h"
 
+#include "base/Platform.h"
 #include "file/FileException.h"
 
 #include <cstring>
@@ -17,6 +18,7 @@ struct CMirrorFile::Target
 namespace
 {
 constexpr const char* TEMP_PREFIX = "QPD";
+constexpr UINT TEMP_NAMES = 0xFFFF; // QPD1.TMP to QPDFFFF.TMP
 constexpr DWORD REPLACE_FLAGS = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
 constexpr DWORD KEPT_ATTRIBUTES = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -71,15 +73,9 @@ bool SameSecurity(const char* a, const char* b)
     return SecurityOf(a) == SecurityOf(b);
 }
 
-// A new empty QPDxxxx.TMP in the directory of path, or empty.
-std::string CreateTempBeside(const std::string& path)
+std::string DirectoryOf(const std::string& path)
 {
-    std::string directory = path;
-    directory.erase(directory.find_last_of("\\/") + 1);
-    char tempName[MAX_PATH];
-    if (!GetTempFileNameA(directory.c_str(), TEMP_PREFIX, 0, tempName))
-        return {};
-    return tempName;
+    return path.substr(0, path.find_last_of("\\/") + 1);
 }
 
 // A move onto a target that another program holds open fails as "access denied";
@@ -105,6 +101,7 @@ CMirrorFile::~CMirrorFile()
 {
     if (IsOpen() || !m_tempName.empty())
         Discard();
+    m_record.Finish();
 }
 
 bool CMirrorFile::OpenPath(const char* name, UINT flags, CFileException* error)
@@ -113,6 +110,7 @@ bool CMirrorFile::OpenPath(const char* name, UINT flags, CFileException* error)
     m_tempName.clear();
     m_inPlace = false;
     m_oldBytes.clear();
+    m_newText.clear();
     Target target;
     target.name = name;
     bool replaces = (flags & FM_CREATE) && !(flags & FM_NO_TRUNCATE) &&
@@ -127,20 +125,22 @@ bool CMirrorFile::OpenPath(const char* name, UINT flags, CFileException* error)
             error->TakeOsError(ERROR_ACCESS_DENIED, name);
         return false;
     }
-    if (target.info.nNumberOfLinks <= 1 && OpenTempBeside(target, flags))
+    // Under Wine a new file cannot take the old Unix mode: there every save is in place.
+    if (!Platform().wine && target.info.nNumberOfLinks <= 1 && OpenTempBeside(target, flags))
         return true;
-    return OpenInPlace(name, flags, error);
+    return OpenInPlace(target, flags, error);
 }
 
 bool CMirrorFile::OpenTempBeside(const Target& target, UINT flags)
 {
-    m_tempName = CreateTempBeside(target.real);
+    m_tempName = CreateRecordedTemp(DirectoryOf(target.real));
     if (m_tempName.empty())
         return false;
     if (!SameSecurity(target.real.c_str(), m_tempName.c_str()) ||
         !OpenHandle(m_tempName.c_str(), flags))
     {
         DeleteFileA(m_tempName.c_str());
+        m_record.ForgetTemporary(m_tempName);
         m_tempName.clear();
         return false;
     }
@@ -151,9 +151,9 @@ bool CMirrorFile::OpenTempBeside(const Target& target, UINT flags)
     return true;
 }
 
-bool CMirrorFile::OpenInPlace(const char* name, UINT flags, CFileException* error)
+bool CMirrorFile::OpenInPlace(const Target& target, UINT flags, CFileException* error)
 {
-    if (!OpenHandle(name, flags | FM_NO_TRUNCATE, error))
+    if (!OpenHandle(target.name, flags | FM_NO_TRUNCATE, error))
         return false;
     try
     {
@@ -163,33 +163,39 @@ bool CMirrorFile::OpenInPlace(const char* name, UINT flags, CFileException* erro
             (!ReadFile(m_hFileHandle, m_oldBytes.data(), static_cast<DWORD>(m_oldBytes.size()),
                        &read, nullptr) ||
              read != m_oldBytes.size()))
-            CFileException::RaiseFromOsError(static_cast<LONG>(GetLastError()), name);
-        Seek(0, SEEK_FROM_START);
+            CFileException::RaiseFromOsError(static_cast<LONG>(GetLastError()), target.name);
     }
     catch (CException* e)
     {
         auto* fileError =
             e->IsKindOf(&CFileException::classInfo) ? static_cast<CFileException*>(e) : nullptr;
         if (error)
-            error->TakeOsError(fileError ? fileError->m_lOsError : ERROR_NOT_ENOUGH_MEMORY, name);
+            error->TakeOsError(fileError ? fileError->m_lOsError : ERROR_NOT_ENOUGH_MEMORY,
+                               target.name);
         e->Delete();
         CFile::Discard();
         return false;
     }
+    m_realTarget = target.real;
     m_inPlace = true;
     return true;
+}
+
+void CMirrorFile::Write(const void* buffer, UINT count)
+{
+    if (m_inPlace)
+        m_newText.append(static_cast<const char*>(buffer), count);
+    else
+        CFile::Write(buffer, count);
 }
 
 void CMirrorFile::Close()
 {
     if (m_inPlace)
     {
-        // The new text may be shorter than the old.
-        if (!SetEndOfFile(m_hFileHandle))
-            CFileException::RaiseFromOsError(static_cast<LONG>(GetLastError()), m_fileName.c_str());
-        Flush();
-        m_inPlace = false;
-        m_oldBytes.clear();
+        RewriteInPlace();
+        CFile::Close();
+        return;
     }
     if (m_tempName.empty())
     {
@@ -201,6 +207,103 @@ void CMirrorFile::Close()
     SetFileAttributesA(m_tempName.c_str(),
                        m_targetAttributes ? m_targetAttributes : FILE_ATTRIBUTE_NORMAL);
     ReplaceTarget();
+    m_record.Finish();
+}
+
+// The name is recorded before the file exists, so that no kill can leave one unrecorded.
+std::string CMirrorFile::CreateRecordedTemp(const std::string& directory)
+{
+    if (directory.empty())
+        return {};
+    const UINT first = GetTickCount();
+    for (UINT tried = 0; tried < TEMP_NAMES; ++tried)
+    {
+        UINT unique = (first + tried) % TEMP_NAMES + 1;
+        char name[MAX_PATH];
+        if (!GetTempFileNameA(directory.c_str(), TEMP_PREFIX, unique, name))
+            return {};
+        if (GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        m_record.NoteTemporary(name);
+        HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD error = GetLastError();
+        if (file != INVALID_HANDLE_VALUE)
+        {
+            CloseHandle(file);
+            return name;
+        }
+        m_record.ForgetTemporary(name);
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+        {
+            SetLastError(error);
+            return {};
+        }
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return {};
+}
+
+std::string CMirrorFile::WriteCopy()
+{
+    DWORD firstError = 0;
+    for (const std::string& folder : {DirectoryOf(m_realTarget), SaveRecord::Folder()})
+    {
+        std::string copy = CreateRecordedTemp(folder);
+        DWORD failure = copy.empty() ? GetLastError() : 0;
+        if (!copy.empty())
+        {
+            failure = WriteWholeFile(copy, m_newText);
+            if (failure == 0)
+                return copy;
+            DeleteFileA(copy.c_str());
+            m_record.ForgetTemporary(copy);
+        }
+        if (firstError == 0)
+            firstError = failure;
+    }
+    CFileException::RaiseFromOsError(firstError ? static_cast<LONG>(firstError) : ERROR_DISK_FULL,
+                                     m_fileName.c_str());
+    return {};
+}
+
+// The file itself is touched only once the copy and the record are on disk.
+void CMirrorFile::RewriteInPlace()
+{
+    std::string copy = WriteCopy();
+    if (!m_record.NoteRewrite(m_realTarget, copy, static_cast<DWORD>(m_newText.size())))
+    {
+        DWORD recordError = GetLastError();
+        DeleteFileA(copy.c_str());
+        m_record.Finish();
+        CFileException::RaiseFromOsError(
+            recordError ? static_cast<LONG>(recordError) : ERROR_DISK_FULL, m_fileName.c_str());
+    }
+    try
+    {
+        Seek(0, SEEK_FROM_START);
+        CFile::Write(m_newText.data(), static_cast<UINT>(m_newText.size()));
+        if (!SetEndOfFile(m_hFileHandle))
+            CFileException::RaiseFromOsError(static_cast<LONG>(GetLastError()), m_fileName.c_str());
+        Flush();
+    }
+    catch (CException*)
+    {
+        // With the old bytes back the copy is of no use; otherwise the next start completes it.
+        if (PutOldBytesBack())
+        {
+            DeleteFileA(copy.c_str());
+            m_record.Finish();
+        }
+        else
+            m_record.Keep();
+        throw;
+    }
+    m_inPlace = false;
+    m_oldBytes.clear();
+    m_newText.clear();
+    DeleteFileA(copy.c_str());
+    m_record.Finish();
 }
 
 void CMirrorFile::ReplaceTarget()
@@ -219,25 +322,28 @@ void CMirrorFile::ReplaceTarget()
     CFileException::RaiseFromOsError(ExplainReplaceFailure(m_realTarget, moveError));
 }
 
-void CMirrorFile::PutOldBytesBack()
+bool CMirrorFile::PutOldBytesBack()
 {
-    DWORD written = 0;
-    SetFilePointer(m_hFileHandle, 0, nullptr, FILE_BEGIN);
-    if (!m_oldBytes.empty())
-        WriteFile(m_hFileHandle, m_oldBytes.data(), static_cast<DWORD>(m_oldBytes.size()), &written,
-                  nullptr);
-    SetEndOfFile(m_hFileHandle);
-    FlushFileBuffers(m_hFileHandle);
-    m_oldBytes.clear();
     m_inPlace = false;
+    DWORD written = 0;
+    bool back = SetFilePointer(m_hFileHandle, 0, nullptr, FILE_BEGIN) == 0 &&
+                (m_oldBytes.empty() ||
+                 (WriteFile(m_hFileHandle, m_oldBytes.data(), static_cast<DWORD>(m_oldBytes.size()),
+                            &written, nullptr) &&
+                  written == m_oldBytes.size())) &&
+                SetEndOfFile(m_hFileHandle) && FlushFileBuffers(m_hFileHandle);
+    m_oldBytes.clear();
+    return back;
 }
 
 void CMirrorFile::Discard()
 {
-    if (m_inPlace && IsOpen())
-        PutOldBytesBack();
+    m_inPlace = false;
+    m_oldBytes.clear();
+    m_newText.clear();
     CFile::Discard();
     if (!m_tempName.empty())
         DeleteFileA(m_tempName.c_str());
     m_tempName.clear();
+    m_record.Finish();
 }

@@ -94,6 +94,7 @@
 #define STR_FILE_CHANGED_ON_DISK  0xF110
 #define STR_FILE_OPEN_ELSEWHERE   0xF111
 #define STR_DEVICE_NAME           0xF112
+#define STR_SAVE_COMPLETED        0xF113
 #define STR_UNEXPECTED_FORMAT     0xF120
 
 /* Documents kept aside by a process that did not end normally */

@@ -1043,7 +1043,12 @@ LRESULT QuillpadDriver::listedFileIndex(HWND dialog, const std::string& name, HW
     find.psz = reinterpret_cast<LPCSTR>(buffer.address() + sizeof(find));
     buffer.write(&find, sizeof(find));
     buffer.write(name.c_str(), name.size() + 1, sizeof(find));
-    return sendWithTimeout(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), buffer.address());
+    // A list of the folder the dialog leaves is destroyed: it lists nothing.
+    DWORD_PTR index = static_cast<DWORD_PTR>(-1);
+    if (!SendMessageTimeoutA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), buffer.address(),
+                             SMTO_ABORTIFHUNG, kMessageTimeout, &index))
+        return -1;
+    return static_cast<LRESULT>(index);
 }
 
 void QuillpadDriver::openFolderInFileDialog(HWND dialog, const std::string& folder,

@@ -14,11 +14,17 @@ std::string recoveryFolder()
     return std::string(base) + "\\Quillpad\\Recovery";
 }
 
-std::vector<std::string> recoveryFiles()
+std::string saveRecordFolder()
+{
+    const std::string recovery = recoveryFolder();
+    return recovery.substr(0, recovery.rfind('\\')) + "\\Saving";
+}
+
+std::vector<std::string> filesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((recoveryFolder() + "\\*").c_str(), &found);
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do
@@ -30,11 +36,17 @@ std::vector<std::string> recoveryFiles()
     return names;
 }
 
+std::vector<std::string> recoveryFiles()
+{
+    return filesIn(recoveryFolder());
+}
+
 void QuillpadTest::SetUp()
 {
     deleteRegistryTree(kQuillpadKey);
-    for (const std::string& name : recoveryFiles())
-        DeleteFileA((recoveryFolder() + "\\" + name).c_str());
+    for (const std::string& folder : {recoveryFolder(), saveRecordFolder()})
+        for (const std::string& name : filesIn(folder))
+            DeleteFileA((folder + "\\" + name).c_str());
 }
 
 HWND QuillpadTest::viewOf(HWND documentWindow)

@@ -15,6 +15,9 @@ namespace e2e
 // files in it (names only), sorted.
 std::string recoveryFolder();
 std::vector<std::string> recoveryFiles();
+// Where Quillpad records the saves in progress, and the names of the files in a folder, sorted.
+std::string saveRecordFolder();
+std::vector<std::string> filesIn(const std::string& folder);
 
 class QuillpadTest : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "TextFilesFixture.h"
 
 #include "tests/support/SmallVolume.h"
+#include "tests/support/UnixShell.h"
 
 #include <algorithm>
 
@@ -334,6 +335,8 @@ TEST_F(TextFilesTest, SaveOverAFileHeldOpenElsewhereIsASharingViolation)
     EXPECT_TRUE(closeAskedToSave());
 }
 
+// Under Wine the file itself is then rewritten in place (a new file could not
+// keep its Unix mode); on Windows the temporary file takes its place.
 TEST_F(TextFilesTest, SaveOverAnExistingFileGoesThroughATemporaryFileBesideIt)
 {
     const std::string path = scratch.Create("notes.txt", "old text");
@@ -349,7 +352,8 @@ TEST_F(TextFilesTest, SaveOverAnExistingFileGoesThroughATemporaryFileBesideIt)
         << ::testing::PrintToString(added);
     EXPECT_EQ(FilesMatching(scratch.Folder(), "*"), std::vector<std::string>{"notes.txt"});
     EXPECT_EQ(ReadFileBytes(path), "new old text");
-    EXPECT_NE(FileIdentity(path), before);
+    const bool underWine = !UnixShell::UnixPathOf(path).empty();
+    EXPECT_EQ(FileIdentity(path) == before, underWine);
     EXPECT_FALSE(closeAskedToSave());
 }
 
@@ -365,13 +369,36 @@ protected:
     SmallVolume volume{64};
 };
 
-// The old text is never cut to make room: without space for a second copy the save fails.
-TEST_F(SmallVolumeTest, SaveWithoutRoomForASecondCopyIsReportedAndKeepsTheFile)
+// Without room beside the file its copy is kept with the save records, and
+// the file is rewritten in place once that copy is on disk (under Wine).
+TEST_F(SmallVolumeTest, SaveWithoutRoomBesideTheFileKeepsItsCopyElsewhere)
+{
+    const std::string path = volume.Root() + "notes.txt";
+    const std::string text = PatternText(40 * 1024);
+    ASSERT_TRUE(WriteFileBytes(path, text));
+    app.start({path});
+    app.typeText("new ");
+
+    saveAndWait();
+
+    EXPECT_TRUE(app.dialogs().empty());
+    EXPECT_TRUE(ReadFileBytes(path) == "new " + text);
+    EXPECT_EQ(FilesMatching(volume.Root(), "*"), std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(filesIn(saveRecordFolder()).empty());
+    EXPECT_FALSE(closeAskedToSave());
+    DeleteFileA(path.c_str());
+}
+
+// The old text is never cut to make room: without space for any copy the save fails.
+TEST_F(SmallVolumeTest, SaveWithoutRoomForAnyCopyIsReportedAndKeepsTheFile)
 {
     const std::string path = volume.Root() + "notes.txt";
     const std::string text = PatternText(40 * 1024);
     ASSERT_TRUE(WriteFileBytes(path, text));
     const ULONGLONG before = FileIdentity(path);
+    // Where the records' folder would be, a file: no copy can be kept there.
+    RemoveDirectoryA(saveRecordFolder().c_str());
+    ASSERT_TRUE(WriteFileBytes(saveRecordFolder(), ""));
     app.start({path});
     app.typeText("new ");
 
@@ -382,6 +409,7 @@ TEST_F(SmallVolumeTest, SaveWithoutRoomForASecondCopyIsReportedAndKeepsTheFile)
     EXPECT_EQ(FileIdentity(path), before);
     EXPECT_EQ(FilesMatching(volume.Root(), "*"), std::vector<std::string>{"notes.txt"});
     EXPECT_TRUE(closeAskedToSave());
+    DeleteFileA(saveRecordFolder().c_str());
     DeleteFileA(path.c_str());
 }
 

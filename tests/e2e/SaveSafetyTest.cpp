@@ -229,7 +229,8 @@ TEST_P(ModeTest, SaveKeepsWhoMayReadTheFile)
     EXPECT_EQ(UnixStat("%a", path), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ModeTest, ::testing::Values("600", "644", "640"));
+INSTANTIATE_TEST_SUITE_P(Modes, ModeTest,
+                         ::testing::Values("600", "640", "644", "664", "700", "755"));
 
 TEST_F(UnixSideTest, SaveKeepsHiddenAndSystemAttributes)
 {

@@ -1,5 +1,7 @@
-// Saving through the mirror file: a temporary file beside an existing target
-// takes its place in one step, and a failure leaves the target as it was.
+// Saving through the mirror file: on Windows a temporary file beside an
+// existing target takes its place in one step; under Wine, and for files with
+// several names, a complete copy comes first and the file is rewritten in
+// place. A failure leaves the target as it was.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Platform.h"
+#include "file/FileIdentity.h"
 #include "file/MirrorFile.h"
 #include "tests/support/SmallVolume.h"
 #include "tests/support/TextFiles.h"
@@ -17,9 +21,13 @@ namespace
 {
 constexpr UINT SAVE_FLAGS = FM_CREATE | FM_READ_WRITE | FM_SHARE_EXCLUSIVE;
 
+// The temporary-file path of Windows.
 class MirrorFileTest : public testing::Test
 {
 protected:
+    void SetUp() override { Platform().wine = false; }
+    void TearDown() override { Platform().wine = m_wine; }
+
     void Save(CMirrorFile& file, const std::string& text)
     {
         file.Write(text.data(), static_cast<UINT>(text.size()));
@@ -27,6 +35,7 @@ protected:
     }
 
     ScratchDirectory scratch;
+    const bool m_wine = Platform().wine;
 };
 
 TEST_F(MirrorFileTest, ExistingTargetIsReplacedByATemporaryFileBesideIt)
@@ -108,13 +117,17 @@ TEST_F(MirrorFileTest, NewFileIsWrittenDirectly)
 
 TEST_F(MirrorFileTest, DiscardLeavesTheTargetAsItWas)
 {
-    std::string target = scratch.Create("notes.txt", "old text");
-    CMirrorFile file;
-    ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
-    file.Write("new", 3);
-    file.Discard();
-    EXPECT_EQ("old text", ReadFileBytes(target));
-    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, FilesMatching(scratch.Folder(), "*"));
+    for (bool inPlace : {false, true})
+    {
+        Platform().wine = inPlace;
+        std::string target = scratch.Create("notes.txt", "old text");
+        CMirrorFile file;
+        ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+        file.Write("new", 3);
+        file.Discard();
+        EXPECT_EQ("old text", ReadFileBytes(target));
+        EXPECT_EQ(std::vector<std::string>{"notes.txt"}, FilesMatching(scratch.Folder(), "*"));
+    }
 }
 
 TEST_F(MirrorFileTest, ReadOnlyTargetIsRefusedUntouched)
@@ -247,5 +260,76 @@ TEST_F(MirrorFileTest, ReplacedTargetKeepsItsCreationTime)
     Save(file, "new text");
     ASSERT_TRUE(CFile::GetStatus(target.c_str(), status));
     EXPECT_EQ(978310800, status.m_ctime);
+}
+
+// Under Wine: a complete copy first, with a save record, then the file itself.
+class InPlaceSaveTest : public MirrorFileTest
+{
+protected:
+    void SetUp() override
+    {
+        Platform().wine = true;
+        CreateDirectoryA(records.c_str(), nullptr);
+        SaveRecord::UseFolder(records);
+    }
+    void TearDown() override
+    {
+        SaveRecord::UseFolder("");
+        RemoveDirectoryA(records.c_str());
+        MirrorFileTest::TearDown();
+    }
+
+    const std::string records = scratch.Path("records");
+};
+
+TEST_F(InPlaceSaveTest, TheFileItselfGetsTheTextAfterACopyBesideIt)
+{
+    std::string target = scratch.Create("notes.txt", "old text that is longer");
+    const FileIdentity before = FileIdentity::Of(target.c_str());
+    CMirrorFile file;
+    ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+    file.Write("new text", 8);
+
+    file.Close();
+
+    EXPECT_EQ("new text", ReadFileBytes(target));
+    EXPECT_EQ(before, FileIdentity::Of(target.c_str()));
+    EXPECT_EQ((std::vector<std::string>{"notes.txt", "records"}),
+              FilesMatching(scratch.Folder(), "*"));
+    EXPECT_TRUE(FilesMatching(records, "*").empty());
+}
+
+// Without room beside the file the copy goes to the records' folder; without
+// room anywhere the save fails and the file is exactly as it was.
+TEST_F(InPlaceSaveTest, TheCopyGoesWhereThereIsRoomAndWithoutRoomTheFileStays)
+{
+    SmallVolume volume(64);
+    if (!volume.Available())
+        GTEST_SKIP() << "no small volume: mounting a tmpfs needs root";
+    std::string target = volume.Root() + "notes.txt";
+    const std::string old = PatternText(40 * 1024);
+    const std::string text = PatternText(41 * 1024);
+    ASSERT_TRUE(WriteFileBytes(target, old));
+    {
+        CMirrorFile file;
+        ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+        Save(file, text);
+    }
+    EXPECT_TRUE(text == ReadFileBytes(target));
+    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, FilesMatching(volume.Root(), "*"));
+    EXPECT_TRUE(FilesMatching(records, "*").empty());
+
+    SaveRecord::UseFolder("");
+    {
+        CMirrorFile file;
+        ASSERT_TRUE(file.OpenPath(target.c_str(), SAVE_FLAGS));
+        RaisedError error = Raised([&] { Save(file, old); });
+        file.Discard();
+        EXPECT_EQ(CFileException::diskFull, error.cause);
+        EXPECT_EQ(target, error.fileName);
+    }
+    EXPECT_TRUE(text == ReadFileBytes(target));
+    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, FilesMatching(volume.Root(), "*"));
+    DeleteFileA(target.c_str());
 }
 } // namespace
