@@ -174,8 +174,10 @@ protected:
         EXPECT_EQ(ReadFileBytes(foreign), "not Quillpad's");
         EXPECT_TRUE(filesIn(saveRecordFolder()).empty()) << when;
         if (std::get<Where>(GetParam()) == Where::KeptMode)
+        {
             EXPECT_EQ(UnixShell::Output("stat -c %a '" + UnixShell::UnixPathOf(path) + "'"), "755")
                 << when;
+        }
     }
 
     static constexpr unsigned kSmallVolumeKilobytes = 384;
