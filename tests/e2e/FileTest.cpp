@@ -397,8 +397,10 @@ TEST_F(SmallVolumeTest, SaveWithoutRoomForAnyCopyIsReportedAndKeepsTheFile)
     ASSERT_TRUE(WriteFileBytes(path, text));
     const ULONGLONG before = FileIdentity(path);
     // Where the records' folder would be, a file: no copy can be kept there.
-    RemoveDirectoryA(saveRecordFolder().c_str());
-    ASSERT_TRUE(WriteFileBytes(saveRecordFolder(), ""));
+    const std::string records = saveRecordFolder();
+    RemoveDirectoryA(records.c_str());
+    CreateDirectoryA(records.substr(0, records.rfind('\\')).c_str(), nullptr);
+    ASSERT_TRUE(WriteFileBytes(records, ""));
     app.start({path});
     app.typeText("new ");
 

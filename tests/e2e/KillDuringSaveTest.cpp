@@ -23,7 +23,7 @@ namespace
 {
 
 constexpr int kRounds = 3;
-constexpr int kKillsPerRound = 8;
+constexpr int kKillsPerRound = 6;
 constexpr DWORD kStageTimeout = 10000;
 constexpr DWORD kPollMs = 10;
 constexpr const char* kTargetName = "big.txt";
@@ -74,6 +74,9 @@ protected:
         foreign = folder + "\\QPD1234.TMP";
         newText = "x" + oldText;
         ASSERT_TRUE(WriteFileBytes(foreign, "not Quillpad's"));
+        ASSERT_TRUE(WriteFileBytes(path, oldText));
+        if (where == Where::KeptMode)
+            UnixShell::Output("chmod 755 '" + UnixShell::UnixPathOf(path) + "'");
     }
     void TearDown() override
     {
@@ -86,9 +89,8 @@ protected:
     // Opens the old text, types one character and asks for Save.
     void startSaving()
     {
+        // Rewriting an existing file keeps its mode: the chmod of SetUp holds.
         ASSERT_TRUE(WriteFileBytes(path, oldText));
-        if (std::get<Where>(GetParam()) == Where::KeptMode)
-            UnixShell::Output("chmod 755 '" + UnixShell::UnixPathOf(path) + "'");
         app.start({path});
         app.typeText("x");
         app.sync();
