@@ -31,7 +31,7 @@ constexpr UINT RECENT_FILE_COUNT = 4;
 
 bool CQuillpadApp::InitInstance()
 {
-    FinishInterruptedSaves();
+    const std::vector<std::string> completedSaves = FinishInterruptedSaves();
     UseRegistryKey(SETTINGS_KEY);
     LoadStandardSettings(RECENT_FILE_COUNT);
     AddTemplate(new CMultiDocTemplate(RES_TEXT_TYPE, &CQuillpadDoc::classInfo,
@@ -40,6 +40,7 @@ bool CQuillpadApp::InitInstance()
     if (!mainFrame->BuildFrame(RES_MAIN_FRAME, FRAME_DEFAULT_STYLE, nullptr, nullptr))
         return false;
     m_pMainWnd = mainFrame;
+    ReportCompletedSaves(completedSaves);
     KeepToolbarPlace(*mainFrame);
     DragAcceptFiles(mainFrame->m_hWnd, TRUE);
     EnableShellRequests();
@@ -67,13 +68,19 @@ void CQuillpadApp::KeepToolbarPlace(CMainFrame& frame)
 
 // Before anything else: a save cut short by a crash or a kill is completed
 // from its copy, and the temporary files of ended processes go.
-void CQuillpadApp::FinishInterruptedSaves()
+std::vector<std::string> CQuillpadApp::FinishInterruptedSaves()
 {
     std::string recovery = CRecoveryStore::FolderFor(m_pszAppName);
     if (recovery.empty())
-        return;
+        return {};
     SaveRecord::UseFolder(recovery.substr(0, recovery.rfind('\\') + 1) + SAVE_RECORD_FOLDER);
-    for (const std::string& path : SaveRecord::CompleteInterrupted())
+    return SaveRecord::CompleteInterrupted();
+}
+
+// Said once the main window exists, so that the messages have their owner.
+void CQuillpadApp::ReportCompletedSaves(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
     {
         std::string text = FormatPathMessage(STR_SAVE_COMPLETED, path, MESSAGE_BUFFER - 1);
         ShowMessageBox(text.c_str(), MB_ICONINFORMATION | MB_OK, STR_SAVE_COMPLETED);

@@ -2,6 +2,9 @@
 
 #include "app/WinApp.h"
 
+#include <string>
+#include <vector>
+
 class CMainFrame;
 
 // The Quillpad application: one MDI window of plain-text documents.
@@ -22,6 +25,7 @@ protected:
 private:
     void KeepToolbarPlace(CMainFrame& frame);
     // Keeps modified documents aside from now on and offers what a crash left.
-    void FinishInterruptedSaves();
+    std::vector<std::string> FinishInterruptedSaves();
+    void ReportCompletedSaves(const std::vector<std::string>& paths);
     void StartRecoveryStore(const CCommandLineInfo& info);
 };

@@ -141,7 +141,7 @@ protected:
         };
         while (!mainShows())
         {
-            // The driver's waits need the main window, which comes after the message.
+            // The main window shows only once the message is answered.
             const DWORD started = GetTickCount();
             while (app.dialogs().empty() && !mainShows())
             {
@@ -151,7 +151,6 @@ protected:
             }
             for (HWND dialog : app.dialogs())
             {
-                // Before the main window exists: read the text without the probe.
                 const std::string text = windowText(GetDlgItem(dialog, kMessageBoxTextId));
                 const bool done = text.find(kCompleted) != std::string::npos;
                 EXPECT_TRUE(!done || text.find("big.txt") != std::string::npos) << text;
