@@ -229,18 +229,37 @@ std::string joined(const std::vector<std::string>& args)
     return line;
 }
 
+// The first shown button of a box, found without sending the box anything.
+int firstButtonOf(HWND dialog)
+{
+    int found = 0;
+    EnumChildWindows(
+        dialog,
+        [](HWND control, LPARAM parameter) -> BOOL
+        {
+            if (lstrcmpiA(className(control).c_str(), "Button") != 0 || !IsWindowVisible(control))
+                return TRUE;
+            *reinterpret_cast<int*>(parameter) = GetDlgCtrlID(control);
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // Presses the first button of every box the program shows, without waiting;
-// false when it shows none.
+// false when it shows none. A box seen again may close, by the press before,
+// while it is read or pressed, so it is only posted to: a post to a box that
+// has gone fails, and that box needs no press.
 bool pressShownDialogs(QuillpadDriver& app)
 {
     const std::vector<HWND> dialogs = app.dialogs();
     for (HWND dialog : dialogs)
     {
-        const DialogInfo info = app.readDialog(dialog);
-        if (info.buttons.empty())
-            PostMessageA(dialog, WM_CLOSE, 0, 0);
+        if (const int button = firstButtonOf(dialog))
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
         else
-            app.clickButton(dialog, info.buttons.front().id);
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
     }
     return !dialogs.empty();
 }
@@ -391,34 +410,27 @@ TEST_F(FuzzTest, RandomCommandLinesNeitherCrashNorHang)
         {
             Start& start = *it;
             bool done = false;
-            try
+            if (!start.app->running())
             {
-                if (!start.app->running())
-                {
-                    if (crashCode(start.app->waitForExit(0)))
-                        tally.crash(joined(start.args));
-                    done = true;
-                }
-                else if (pressShownDialogs(*start.app))
-                    start.quietSince = GetTickCount();
-                else if (!start.closed && start.app->idle() &&
-                         GetTickCount() - start.quietSince > kQuietBeforeClose)
-                {
-                    if (HWND main = mainFrameOf(start.app->processId()))
-                        start.closed = PostMessageA(main, WM_CLOSE, 0, 0) != FALSE;
-                }
-                if (!done && GetTickCount() - start.started > kLifetime)
-                {
-                    tally.hang(joined(start.args));
-                    done = true;
-                }
-            }
-            catch (const DriverError&)
-            {
-                if (start.app->running())
-                    tally.hang(joined(start.args));
-                else if (crashCode(start.app->waitForExit(0)))
+                if (crashCode(start.app->waitForExit(0)))
                     tally.crash(joined(start.args));
+                done = true;
+            }
+            else if (pressShownDialogs(*start.app))
+            {
+                // A close that came while the box was up was refused: ask again.
+                start.quietSince = GetTickCount();
+                start.closed = false;
+            }
+            else if (!start.closed && start.app->idle() &&
+                     GetTickCount() - start.quietSince > kQuietBeforeClose)
+            {
+                if (HWND main = mainFrameOf(start.app->processId()))
+                    start.closed = PostMessageA(main, WM_CLOSE, 0, 0) != FALSE;
+            }
+            if (!done && GetTickCount() - start.started > kLifetime)
+            {
+                tally.hang(joined(start.args));
                 done = true;
             }
             if (done)
