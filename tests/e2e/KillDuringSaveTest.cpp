@@ -6,7 +6,7 @@
 // temporary file of Quillpad's is left beside it, and a foreign QPD1234.TMP
 // there is never touched. In every round some kills are shown, by what they
 // left, to have come inside the save. For more kills, run the cases again:
-//   for i in $(seq 5); do ./test -R KillDuringSave; done | grep 'kills:'
+//   for i in $(seq 6); do ./test -R KillDuringSave -V; done | grep 'kills:'
 
 #include "TextFilesFixture.h"
 
