@@ -133,6 +133,18 @@ TEST_F(PreviewTest, PagesTurnByButtonsAndKeysAndEscCloses)
     waitForStatus("Ready");
 }
 
+TEST_F(PreviewTest, NextPageIsDisabledOnTheLastPage)
+{
+    startWithDocument();
+    openPreview();
+    constexpr int kMorePressesThanPages = 10;
+    for (int press = 0; press < kMorePressesThanPages; ++press)
+        app.pressKey(VK_NEXT);
+    app.waitUntil("Next Page disabled on the last page",
+                  [&] { return !IsWindowEnabled(button(CMD_PREVIEW_NEXT)); });
+    EXPECT_NE(app.statusPaneText(0), "Page 1");
+}
+
 // The bar works as a dialog does: letters with or without Alt, Tab, Enter and
 // Space; the page text stays in the status bar while it is worked.
 TEST_F(PreviewTest, TheBarIsWorkedFromTheKeyboard)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace e2e
@@ -174,21 +175,41 @@ TEST_F(RecoveryTest, AStartForTheShellAsksOnceAnOpenShowsItsWindow)
                                   {"Text1", "typed in Text1"}, {"notes.txt", "old text\r\n"}}));
 }
 
-TEST_F(RecoveryTest, SaveRemovesTheKeptCopySoALaterKillLeavesNothingToOffer)
+// Saving, or closing without saving, ends what was kept: a kill afterwards offers nothing.
+TEST_F(RecoveryTest, SaveOrCloseRemovesTheKeptCopySoALaterKillLeavesNothingToOffer)
 {
-    ScratchFolder folder;
-    const std::string notes = folder.create("notes.txt", "old text\r\n");
-    app.start({notes});
-    app.typeText("new ");
-    waitUntilKept(app, 1);
-    app.command(CMD_FILE_SAVE);
-    app.sync();
-    EXPECT_EQ(readFile(notes), "new old text\r\n");
-    EXPECT_EQ(keptFiles(), 0u);
-    app.kill();
+    const struct
+    {
+        const char* name;
+        std::function<void()> end;
+        const char* fileAfter;
+    } cases[] = {
+        {"Save", [&] { app.command(CMD_FILE_SAVE); }, "new old text\r\n"},
+        {"Close, No",
+         [&]
+         {
+             app.command(CMD_FILE_CLOSE);
+             app.pressButton(app.waitForMessageBox().hwnd, IDNO);
+         },
+         "old text\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        ScratchFolder folder;
+        const std::string notes = folder.create("notes.txt", "old text\r\n");
+        app.start({notes});
+        app.typeText("new ");
+        waitUntilKept(app, 1);
+        c.end();
+        app.sync();
+        EXPECT_EQ(readFile(notes), c.fileAfter) << c.name;
+        EXPECT_EQ(keptFiles(), 0u) << c.name;
+        app.kill();
 
-    app.start();
-    expectNoQuestion();
+        app.start();
+        expectNoQuestion();
+        app.kill();
+    }
 }
 
 TEST_F(RecoveryTest, NoDiscardsTheLeftOvers)
