@@ -94,8 +94,8 @@ qp_make_launcher() {
     chmod 755 "$out"
 }
 
-# The program's path for Exec: bare unless it holds a character that the desktop
-# entry specification reserves, then quoted by its rules (Debian 12's xdg-open
+# The program's path for Exec: bare unless it holds a character that the freedesktop.org
+# desktop-entry standard reserves, then quoted by its rules (Debian 12's xdg-open
 # takes the quotes of a quoted program as part of its name).
 qp_desktop_exec_path() {
     local path=$1
