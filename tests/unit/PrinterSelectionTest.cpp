@@ -25,6 +25,8 @@ const DeviceNames LASER_DEFAULT = {"wineps.drv", "Laser", "CUPS:Laser", true};
 const DeviceNames LASER_CHOSEN = {"wineps.drv", "Laser", "CUPS:Laser", false};
 const DeviceNames PDF_ON_LPT1 = {"wineps.drv", "PDF", "LPT1:", true};
 const DeviceNames PDF_OTHER_DRIVER = {"pscript.drv", "PDF", "CUPS:PDF", true};
+// Two printers may share a driver and a port (both on LPT1:, say).
+const DeviceNames LASER_ON_PDFS_PORT = {"wineps.drv", "Laser", "CUPS:PDF", true};
 
 HGLOBAL MakeDeviceModeBlock()
 {
@@ -310,6 +312,8 @@ TEST_F(PrinterSelectionTest, RefreshFollowsTheDefaultOnlyWhereTheSelectionCameFr
         {"default on another port", PDF_DEFAULT, false, PDF_ON_LPT1, Outcome::TakesDefault, 1},
         {"default with another driver", PDF_DEFAULT, false, PDF_OTHER_DRIVER, Outcome::TakesDefault,
          1},
+        {"another printer on the same driver and port", PDF_DEFAULT, false, LASER_ON_PDFS_PORT,
+         Outcome::TakesDefault, 1},
         {"every printer removed", PDF_DEFAULT, false, std::nullopt, Outcome::Empties, 1},
         {"forced over a chosen printer", LASER_CHOSEN, true, PDF_DEFAULT, Outcome::TakesDefault, 1},
         {"forced, no printer", LASER_CHOSEN, true, std::nullopt, Outcome::Empties, 1},
