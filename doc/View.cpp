@@ -2,8 +2,6 @@
 
 #include "base/Platform.h"
 #include "doc/Document.h"
-#include "print/PrintConstants.h"
-#include "print/PrintJobInfo.h"
 #include "res/Resource.h"
 #include "base/CmdUI.h"
 #include "ui/FrameWnd.h"
@@ -126,11 +124,12 @@ void CView::OnUpdatePane(CCmdUI* ui)
 
 // ---- The printing hooks every view has ----
 
+CView::PageRule CView::s_basePageRule = nullptr;
+
 void CView::PreparePage(CDC*, PrintJobInfo* info)
 {
-    if (info)
-        info->m_bMorePages =
-            info->GetMaxPage() != UNKNOWN_PAGE_COUNT || info->m_nPage == FIRST_PAGE;
+    if (info && s_basePageRule)
+        s_basePageRule(*info);
 }
 
 void CView::Draw(CDC*) {}

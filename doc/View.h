@@ -29,6 +29,10 @@ public:
     // Printing hooks, run page by page by a print job or a preview.
     // PreparePage is also the context preparation for painting (no record then).
     virtual void PreparePage(CDC* dc, PrintJobInfo* info);
+    // What the base view's PreparePage does with a record. The print layer,
+    // which defines the record, gives it; this layer cannot look inside one.
+    using PageRule = void (*)(PrintJobInfo& info);
+    static void SetBasePageRule(PageRule rule) { s_basePageRule = rule; }
     virtual void Draw(CDC* dc);
     virtual bool PrepareJob(PrintJobInfo& info);
     virtual void BeginJob(CDC* dc, PrintJobInfo& info);
@@ -48,4 +52,7 @@ protected:
 
     bool OnCmdPane(UINT id);
     void OnUpdatePane(CCmdUI* ui);
+
+private:
+    static PageRule s_basePageRule;
 };

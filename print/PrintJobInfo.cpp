@@ -1,7 +1,21 @@
 #include "print/PrintJobInfo.h"
 
+#include "doc/View.h"
 #include "print/PrintConstants.h"
 #include "print/PrintDialog.h"
+
+namespace
+{
+// The base view's page rule: a view of unknown length prints one page.
+void UnknownLengthPrintsOnePage(PrintJobInfo& info)
+{
+    info.m_bMorePages = info.GetMaxPage() != UNKNOWN_PAGE_COUNT || info.m_nPage == FIRST_PAGE;
+}
+
+// Runs before any record exists: this file makes every record.
+[[maybe_unused]] const bool g_basePageRuleGiven =
+    (CView::SetBasePageRule(&UnknownLengthPrintsOnePage), true);
+} // namespace
 
 PrintJobInfo::PrintJobInfo()
     : m_pDialog(std::make_unique<CPrintDialog>(false, PRINT_JOB_DIALOG_FLAGS, nullptr))

@@ -1,12 +1,15 @@
 // The text view's pagination on a memory context: where wrapped lines break,
-// where tabs land and where pages start.
+// where tabs land and where pages start; and the page rule of a view that does
+// not paginate.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "doc/View.h"
 #include "print/DC.h"
+#include "print/PrintConstants.h"
 #include "print/PrintJobInfo.h"
 #include "text/EditView.h"
 #include "tests/support/TestPrinter.h"
@@ -254,6 +257,28 @@ TEST_F(PaginationTest, APageBeyondTheTextDoesNotExist)
     EXPECT_EQ(2u, info.m_nPage) << "the requested page is kept";
     view->EndJob(&m_dc, info);
     DestroyWindow(view->m_hWnd);
+}
+
+TEST_F(PaginationTest, AViewThatDoesNotPaginateHasOnlyItsFirstPageUnlessItsLengthIsKnown)
+{
+    struct Case
+    {
+        UINT maxPage;
+        UINT page;
+        bool exists;
+    };
+    const Case cases[] = {
+        {UNKNOWN_PAGE_COUNT, 1, true}, {UNKNOWN_PAGE_COUNT, 2, false}, {3, 2, true}};
+    CView view;
+    for (const Case& c : cases)
+    {
+        PrintJobInfo info;
+        info.SetMaxPage(c.maxPage);
+        info.m_nPage = c.page;
+        info.m_bMorePages = !c.exists;
+        view.PreparePage(&m_dc, &info);
+        EXPECT_EQ(c.exists, info.m_bMorePages) << "page " << c.page << " of " << c.maxPage;
+    }
 }
 
 TEST_F(PaginationTest, PrinterFontFollowsTheViewsFont)
