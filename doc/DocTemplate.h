@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/CmdTarget.h"
+#include "ui/FrameTemplate.h"
 
 class CDocument;
 class CFrameWnd;
@@ -30,7 +31,7 @@ enum TemplateField
 };
 
 // Describes one kind of document and makes documents of that kind.
-class CDocTemplate : public CCmdTarget
+class CDocTemplate : public CCmdTarget, public CFrameTemplate
 {
     DECLARE_CLASS_INFO()
 
@@ -60,8 +61,8 @@ public:
     virtual void AssignUntitledTitle(CDocument* document) = 0;
     virtual void IdleDocuments();
 
-    virtual HMENU SharedMenu() const { return nullptr; }
-    virtual HACCEL SharedAccelerators() const { return nullptr; }
+    HMENU SharedMenu() const override { return nullptr; }
+    HACCEL SharedAccelerators() const override { return nullptr; }
 
     // Both found and not empty.
     std::string FieldText(TemplateField index) const;

@@ -130,6 +130,12 @@ void CDocument::NumberFrames()
         }
 }
 
+void CDocument::OpenNewFrame(CFrameWnd* copyFrom)
+{
+    if (CFrameWnd* frame = m_pDocTemplate->CreateNewFrame(this, copyFrom))
+        m_pDocTemplate->ShowNewFrame(frame, this, true);
+}
+
 // ---- title and path ----
 
 void CDocument::ChangeTitle(const char* title)

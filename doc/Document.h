@@ -7,6 +7,7 @@
 
 #include "file/File.h"
 #include "base/CmdTarget.h"
+#include "ui/FrameDocument.h"
 
 class CArchive;
 class CDocTemplate;
@@ -17,7 +18,7 @@ class CException;
 class CFileException;
 
 // A document: path, title, modified flag and the views that show it.
-class CDocument : public CCmdTarget
+class CDocument : public CCmdTarget, public CFrameDocument
 {
     DECLARE_CLASS_INFO()
     DECLARE_DISPATCH_TABLE()
@@ -37,6 +38,7 @@ public:
     bool m_bAutoDelete = true;
     unsigned m_nChangeStamp = 0; // ChangeCount() at this document's last change
 
+    const std::string& GetTitle() const override { return m_strTitle; }
     virtual void ChangeTitle(const char* title);
     virtual void AssignPath(const char* path, bool addToRecent = true);
     virtual bool GetModified() const { return m_bModified; }
@@ -50,18 +52,20 @@ public:
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const char* path);
     virtual bool OnStoreDocument(const char* path);
-    virtual void CloseDocument();
+    void CloseDocument() override;
     virtual void ReportFileFailure(const char* path, CException* e, UINT defaultId);
     virtual CFile* OpenFileObject(const char* path, UINT flags, CFileException* error);
     virtual void ReleaseFileObject(CFile* file, bool abort);
-    virtual bool MayCloseFrame(CFrameWnd* frame);
+    bool MayCloseFrame(CFrameWnd* frame) override;
+    bool AutoDeletes() const override { return m_bAutoDelete; }
     virtual bool PromptToSave();
-    virtual void BeforeFrameClose(CFrameWnd*) {}
+    void BeforeFrameClose(CFrameWnd*) override {}
     virtual bool SaveWithName(const char* path);
     virtual bool SaveCurrent();
-    virtual void NumberFrames();
-    virtual HMENU DefaultMenu() { return nullptr; }
-    virtual HACCEL DefaultAccelerators() { return nullptr; }
+    void NumberFrames() override;
+    void OpenNewFrame(CFrameWnd* copyFrom) override;
+    HMENU DefaultMenu() override { return nullptr; }
+    HACCEL DefaultAccelerators() override { return nullptr; }
     virtual void OnIdle() {}
     // The content as a save would write it, and back, at the archive's position
     // (the recovery store's files have a header before it).
@@ -71,7 +75,7 @@ public:
     void AttachView(CView* view);
     void DetachView(CView* view);
     // Whether a view of this document lies in a frame other than frame.
-    bool ShownInOtherFrame(CFrameWnd* frame) const;
+    bool ShownInOtherFrame(CFrameWnd* frame) const override;
 
     // Whether another program changed or removed the file since this document
     // opened or last saved it (last write time and size).

@@ -6,8 +6,8 @@
 #include "base/CmdUI.h"
 #include "ui/FrameWnd.h"
 
-DEFINE_CLASS_INFO(CView, CWnd)
-DEFINE_DISPATCH_TABLE(CView, CWnd, OnMessage<&CView::OnCreate>(WM_CREATE),
+DEFINE_CLASS_INFO(CView, CFrameView)
+DEFINE_DISPATCH_TABLE(CView, CFrameView, OnMessage<&CView::OnCreate>(WM_CREATE),
                       OnMessage<&CView::OnDestroy>(WM_DESTROY),
                       OnMessage<&CView::OnMouseActivate>(WM_MOUSEACTIVATE),
                       OnMessage<&CView::OnInitialUpdate>(MSG_INITIAL_UPDATE),
@@ -95,7 +95,7 @@ void CView::InitialUpdate()
     DocumentUpdated(nullptr, 0, nullptr);
 }
 
-void CView::ViewActivated(bool activate, CView*, CView*)
+void CView::ViewActivated(bool activate, CFrameView*, CFrameView*)
 {
     if (!activate)
         return;

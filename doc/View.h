@@ -1,15 +1,15 @@
 #pragma once
 
-#include "base/Wnd.h"
+#include "doc/Document.h"
+#include "ui/FrameView.h"
 
 class CDC;
-class CDocument;
 class CFrameWnd;
 class CPreviewView;
 struct PrintJobInfo;
 
 // A window that shows a document.
-class CView : public CWnd
+class CView : public CFrameView
 {
     DECLARE_CLASS_INFO()
     DECLARE_DISPATCH_TABLE()
@@ -19,11 +19,11 @@ public:
 
     CDocument* m_pOwnerDoc = nullptr;
 
-    CDocument* GetDocument() const { return m_pOwnerDoc; }
+    CDocument* GetDocument() const override { return m_pOwnerDoc; }
 
     virtual void InitialUpdate();
-    virtual void ViewActivated(bool activate, CView* activated, CView* deactivated);
-    virtual void FrameActivated(int state, CFrameWnd* frame);
+    void ViewActivated(bool activate, CFrameView* activated, CFrameView* deactivated) override;
+    void FrameActivated(int state, CFrameWnd* frame) override;
     virtual void DocumentUpdated(CView* sender, LPARAM hint, CObject* hintObject);
 
     // Printing hooks, run page by page by a print job or a preview.

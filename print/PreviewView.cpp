@@ -228,7 +228,7 @@ CPreviewView* CreatePreviewWindow(std::unique_ptr<CPreviewView> preview, CFrameW
 // The preview takes over from the frame's active view and shows its first pages.
 void StartShowing(CPreviewView& preview, CFrameWnd& frame, CView* printView)
 {
-    CView* active = frame.CurrentView();
+    CFrameView* active = frame.CurrentView();
     preview.m_pModeState->m_pViewActiveOld = active;
     if (active)
         active->ViewActivated(false, active, active);
@@ -352,7 +352,7 @@ void CPreviewView::LeavePreview()
         return;
     }
     SetPreviewMode(*frame, false, *m_pModeState);
-    CView* old = m_pModeState->m_pViewActiveOld;
+    CFrameView* old = m_pModeState->m_pViewActiveOld;
     frame->SetCurrentView(old, true);
     CFrameWnd* origFrame = m_pOrigView ? m_pOrigView->GetParentFrame() : nullptr;
     if (origFrame && origFrame != frame)
@@ -732,7 +732,7 @@ void CPreviewView::OnUpdateZoomOut(CCmdUI* ui)
 // ---- mouse, keyboard and window ----
 
 // The page text belongs to this window: another window shows its own state.
-void CPreviewView::ViewActivated(bool activate, CView*, CView*)
+void CPreviewView::ViewActivated(bool activate, CFrameView*, CFrameView*)
 {
     m_bWindowActive = activate;
     if (!m_strPageStatusShown.empty())

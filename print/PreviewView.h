@@ -27,7 +27,7 @@ struct PreviewModeState
     // On entry: the bars to show (bit n: bar 0xE800 + n); afterwards: the bars
     // that were visible before.
     DWORD m_dwBarStates = 1u << (WID_STATUS_BAR - WID_TOOLBAR);
-    CView* m_pViewActiveOld = nullptr;
+    CFrameView* m_pViewActiveOld = nullptr;
     bool (*m_pfnClosePreview)(CFrameWnd* frame) = PreviewCloseCallback;
     HACCEL m_hAccelSaved = nullptr;
 };
@@ -95,7 +95,7 @@ public:
     void ApplyZoom(UINT slot, POINT point);
 
     void Draw(CDC* dc) override;
-    void ViewActivated(bool activate, CView* activated, CView* deactivated) override;
+    void ViewActivated(bool activate, CFrameView* activated, CFrameView* deactivated) override;
 
     virtual SIZE FitRatio(SIZE area, SIZE size);
     virtual void PlacePage(UINT slot);

@@ -3,10 +3,10 @@
 #include "base/Diagnostics.h"
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
+#include "ui/FrameDocument.h"
 #include "ui/FrameServices.h"
-#include "doc/Document.h"
+#include "ui/FrameView.h"
 #include "res/Resource.h"
-#include "doc/View.h"
 #include "base/CmdUI.h"
 #include "ui/ControlBar.h"
 
@@ -150,7 +150,7 @@ bool CFrameWnd::CreateClientArea(CREATESTRUCTA*, CreationContext* context)
     CObject* object = context->m_pNewViewClass->CreateObject();
     if (!object)
         return false;
-    auto* view = static_cast<CView*>(object);
+    auto* view = static_cast<CWnd*>(object);
     if (!view->CreateEx(0, nullptr, "", VIEW_DEFAULT_STYLE, 0, 0, 0, 0, m_hWnd,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE)), context))
         return false;
@@ -199,13 +199,13 @@ void CFrameWnd::ShowAndActivate(int showCommand)
     }
 }
 
-void CFrameWnd::InitialShow(CDocument* document, bool makeVisible)
+void CFrameWnd::InitialShow(CFrameDocument* document, bool makeVisible)
 {
     if (!m_pCurrentView)
     {
         CWnd* pane = FromHandlePermanent(GetDlgItem(m_hWnd, WID_CLIENT_PANE));
-        if (pane && pane->IsKindOf(&CView::classInfo))
-            m_pCurrentView = static_cast<CView*>(pane);
+        if (pane && pane->IsKindOf(&CFrameView::classInfo))
+            m_pCurrentView = static_cast<CFrameView*>(pane);
     }
     if (makeVisible)
     {
@@ -229,9 +229,9 @@ CFrameWnd* CFrameWnd::ActiveChild(bool* maximized)
     return nullptr;
 }
 
-void CFrameWnd::SetCurrentView(CView* view, bool notify)
+void CFrameWnd::SetCurrentView(CFrameView* view, bool notify)
 {
-    CView* old = m_pCurrentView;
+    CFrameView* old = m_pCurrentView;
     if (view == old)
         return;
     m_pCurrentView = view;
@@ -243,12 +243,12 @@ void CFrameWnd::SetCurrentView(CView* view, bool notify)
         view->ViewActivated(true, view, old);
 }
 
-CDocument* CFrameWnd::CurrentDocument()
+CFrameDocument* CFrameWnd::CurrentDocument()
 {
     return m_pCurrentView ? m_pCurrentView->GetDocument() : nullptr;
 }
 
-CView* CFrameWnd::ViewForActivation()
+CFrameView* CFrameWnd::ViewForActivation()
 {
     if (m_pCurrentView)
         return m_pCurrentView;
@@ -258,7 +258,7 @@ CView* CFrameWnd::ViewForActivation()
 
 void CFrameWnd::NotifyViewOfActivation(bool active)
 {
-    if (CView* view = ViewForActivation())
+    if (CFrameView* view = ViewForActivation())
         view->ViewActivated(active, view, view);
 }
 
@@ -370,7 +370,7 @@ LRESULT CFrameWnd::OnClose(WPARAM, LPARAM)
         return 0;
     if (m_pfnPreviewClose && !m_pfnPreviewClose(this))
         return 0;
-    CDocument* document = CurrentDocument();
+    CFrameDocument* document = CurrentDocument();
     if (document && !document->MayCloseFrame(this))
         return 0;
     CFrameServices* app = CFrameServices::Current();
@@ -389,7 +389,7 @@ LRESULT CFrameWnd::OnClose(WPARAM, LPARAM)
             }
         }
     }
-    else if (document && document->m_bAutoDelete)
+    else if (document && document->AutoDeletes())
     {
         if (!document->ShownInOtherFrame(this))
         {
@@ -604,8 +604,8 @@ void CFrameWnd::RefreshTitle(bool addDocument)
 {
     if (!(GetWindowLongA(m_hWnd, GWL_STYLE) & FRAME_ADD_TO_TITLE))
         return;
-    CDocument* document = addDocument ? CurrentDocument() : nullptr;
-    ComposeTitle(document ? document->m_strTitle.c_str() : nullptr);
+    CFrameDocument* document = addDocument ? CurrentDocument() : nullptr;
+    ComposeTitle(document ? document->GetTitle().c_str() : nullptr);
 }
 
 void CFrameWnd::RefreshMenu(HMENU menu)

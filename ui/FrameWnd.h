@@ -9,16 +9,19 @@
 
 class CControlBar;
 class CDocument;
-class CDocTemplate;
+class CFrameDocument;
+class CFrameTemplate;
+class CFrameView;
 class CView;
 struct ClassInfo;
 
-// Handed to a new frame and from there to its view.
+// Handed to a new frame and from there to its view. The frame never looks at
+// the document or the last view: they are the view's.
 struct CreationContext
 {
     const ClassInfo* m_pNewViewClass = nullptr;
     CDocument* m_pCurrentDoc = nullptr;
-    CDocTemplate* m_pNewDocTemplate = nullptr;
+    CFrameTemplate* m_pNewDocTemplate = nullptr;
     CView* m_pLastView = nullptr;
     class CFrameWnd* m_pCurrentFrame = nullptr;
 };
@@ -45,7 +48,7 @@ public:
     UINT m_nIDHelp = 0;
     UINT m_nIDTracking = 0;
     UINT m_nIDLastMessage = 0;
-    CView* m_pCurrentView = nullptr;
+    CFrameView* m_pCurrentView = nullptr;
     std::string m_strAppTitle;
     UINT m_nIdleWork = 0;
     // Set while this frame shows a print preview; answers whether it may close.
@@ -56,11 +59,11 @@ public:
     // On false the frame object has deleted itself, whatever step failed.
     virtual bool BuildFrame(UINT resourceId, DWORD style, CWnd* parent, CreationContext* context);
     virtual void ShowAndActivate(int showCommand);
-    virtual void InitialShow(CDocument* document, bool makeVisible);
+    virtual void InitialShow(CFrameDocument* document, bool makeVisible);
     virtual CFrameWnd* ActiveChild(bool* maximized = nullptr);
-    CView* CurrentView() const { return m_pCurrentView; }
-    void SetCurrentView(CView* view, bool notify = true);
-    virtual CDocument* CurrentDocument();
+    CFrameView* CurrentView() const { return m_pCurrentView; }
+    void SetCurrentView(CFrameView* view, bool notify = true);
+    virtual CFrameDocument* CurrentDocument();
 
     virtual void RefreshTitle(bool addDocument);
     void ComposeTitle(const char* documentName);
@@ -142,7 +145,7 @@ protected:
 
 private:
     HMENU FindOwnerMenu(HMENU popup) const;
-    CView* ViewForActivation();
+    CFrameView* ViewForActivation();
     bool IsOwnToolWindow(HWND window) const;
 };
 

@@ -3,9 +3,9 @@
 #include "base/MessageFormat.h"
 #include "base/Platform.h"
 #include "base/AppServices.h"
-#include "doc/DocTemplate.h"
-#include "doc/Document.h"
-#include "doc/View.h"
+#include "ui/FrameDocument.h"
+#include "ui/FrameTemplate.h"
+#include "ui/FrameView.h"
 #include "ui/MDIFrameWnd.h"
 
 DEFINE_CLASS_INFO(CMDIChildWnd, CFrameWnd)
@@ -210,7 +210,7 @@ void CMDIChildWnd::RefreshMenu(bool activate, CMDIChildWnd* activated, HMENU men
         return;
     if (!menu && activate)
     {
-        CDocument* document = CurrentDocument();
+        CFrameDocument* document = CurrentDocument();
         menu = document ? document->DefaultMenu() : nullptr;
         if (!menu)
             menu = m_hMenuShared;
@@ -320,10 +320,10 @@ void CMDIChildWnd::RefreshTitle(bool addDocument)
 {
     if (CMDIFrameWnd* frame = MainFrame())
         frame->RefreshTitle(addDocument);
-    CDocument* document = CurrentDocument();
+    CFrameDocument* document = CurrentDocument();
     if (!(StyleOf(m_hWnd) & FRAME_ADD_TO_TITLE) || !addDocument || !document)
         return;
-    std::string caption = document->m_strTitle + WindowNumberSuffix();
+    std::string caption = document->GetTitle() + WindowNumberSuffix();
     if (caption.size() >= CAPTION_BUFFER)
         caption.resize(CAPTION_BUFFER - 1);
     if (GetText() != caption)
@@ -358,7 +358,7 @@ bool CMDIChildWnd::PreTranslateMessage(MSG* msg)
 {
     if (!IsKeyMessage(msg->message))
         return false;
-    CDocument* document = CurrentDocument();
+    CFrameDocument* document = CurrentDocument();
     HACCEL table = document && document->DefaultAccelerators() ? document->DefaultAccelerators()
                                                                : m_hAccelTable;
     CMDIFrameWnd* frame = MainFrame();

@@ -1,9 +1,8 @@
 #include "ui/MDIFrameWnd.h"
 
 #include "base/Platform.h"
+#include "ui/FrameDocument.h"
 #include "ui/FrameServices.h"
-#include "doc/DocTemplate.h"
-#include "doc/Document.h"
 #include "res/Resource.h"
 #include "base/CmdUI.h"
 #include "ui/ControlBar.h"
@@ -180,14 +179,14 @@ void CMDIFrameWnd::RefreshTitle(bool addDocument)
         return;
     bool maximized = false;
     CFrameWnd* child = ActiveChild(&maximized);
-    CDocument* document = nullptr;
+    CFrameDocument* document = nullptr;
     if (addDocument && child && !maximized)
     {
         document = CurrentDocument();
         if (!document)
             document = child->CurrentDocument();
     }
-    ComposeTitle(document ? document->m_strTitle.c_str() : nullptr);
+    ComposeTitle(document ? document->GetTitle().c_str() : nullptr);
 }
 
 // Beside a maximized document window the platform shows "<title> - [<window>]", so
@@ -237,16 +236,13 @@ HMENU CMDIFrameWnd::FindWindowMenu(HMENU menuBar) const
 void CMDIFrameWnd::OnCmdWindowNew()
 {
     CMDIChildWnd* active = ActiveDocumentWindow();
-    CDocument* document = active ? active->CurrentDocument() : nullptr;
+    CFrameDocument* document = active ? active->CurrentDocument() : nullptr;
     if (!active || !document)
     {
         CAppServices::Current()->MessageBoxById(STR_COMMAND_FAILED);
         return;
     }
-    CDocTemplate* docTemplate = document->m_pDocTemplate;
-    CFrameWnd* frame = docTemplate->CreateNewFrame(document, active);
-    if (frame)
-        docTemplate->ShowNewFrame(frame, document, true);
+    document->OpenNewFrame(active);
 }
 
 bool CMDIFrameWnd::OnCmdWindowArrange(UINT id)

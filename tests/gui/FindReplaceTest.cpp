@@ -109,7 +109,7 @@ protected:
         return ui.m_bAllowed;
     }
 
-    CView* ActiveView()
+    CFrameView* ActiveView()
     {
         CFrameWnd* child = main->ActiveChild();
         return child ? child->CurrentView() : nullptr;

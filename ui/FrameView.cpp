@@ -1,0 +1,3 @@
+#include "ui/FrameView.h"
+
+DEFINE_CLASS_INFO(CFrameView, CWnd)
