@@ -128,6 +128,7 @@ Kinds MakeKinds()
     GetEnvironmentVariableA("LOCALAPPDATA", appData, MAX_PATH);
     kinds.quillpad.keptTextsFolder = std::string(appData) + "\\Quillpad\\Recovery";
     kinds.floor = Kind("floor", folder + "bench_floor.exe", "Window/New Window", "");
+    kinds.floor.replacePath = "Edit/Replace...";
     kinds.notepad = Kind("notepad", "notepad.exe", "", "Search/Search...");
     kinds.notepad.answersFoundWithSelection = false;
     return kinds;
@@ -377,7 +378,7 @@ void RowSave(const Kinds& kinds, int rounds)
 {
     std::string text = LinesText();
     TableRow row("save 1 MB, command to new bytes on disk and idle");
-    row.floorName = "temporary file beside, write, flush, replace";
+    row.floorName = "record, flushed copy beside, rewrite in place, flush; copy and record removed";
     row.goal = "<= 1.5x floor";
     std::vector<Entry> entries = EntriesFor(kinds, row, true);
     std::vector<std::string> paths;
@@ -414,7 +415,8 @@ void RowTyping(const Kinds& kinds, int rounds, int windows)
     TableRow row("one typed character in 1 MB to idle, " + std::to_string(windows) +
                  (windows == 1 ? " window" : " windows of the document"));
     row.floorName = windows == 1 ? "a bare EDIT holding the text"
-                                 : "that many bare EDITs given the text as a block each";
+                                 : "that many bare EDITs, each given the text as a block and "
+                                   "the same keys";
     row.goal = "<= 1.1x floor";
     std::vector<Entry> entries = EntriesFor(kinds, row, windows == 1);
     StartAll(entries, {path});
@@ -575,33 +577,63 @@ void RowFindNext(const Kinds& kinds, int rounds, bool withMatch)
     PrintTableRow(g_report, row);
 }
 
-void RowReplaceAll(const Kinds& kinds, int rounds)
+// Every window of the document shows the replaced text.
+void ProveReplacedEverywhere(Contender& contender, size_t windows)
+{
+    std::vector<HWND> documents = contender.Driver().documentWindows();
+    Prove(documents.size() == windows, contender.Kind().name,
+          "shows " + std::to_string(documents.size()) + " windows of the document, not " +
+              std::to_string(windows));
+    for (HWND document : documents)
+    {
+        const std::string after = TextOf(FindWindowExA(document, nullptr, "Edit", nullptr));
+        Prove(Count(after, REPLACEMENT) == MATCHES && Count(after, NEEDLE) == 0,
+              contender.Kind().name, "Replace All left matches or replaced too few in a window");
+    }
+}
+
+// Replace All from the dialog's button, with the text in that many windows of
+// its document, until every window is painted and the program is idle.
+double ReplaceAllOnce(Contender& contender, const std::string& path, int windows)
+{
+    contender.Start({path});
+    for (int w = 1; w < windows; ++w)
+        contender.CommandToIdle(contender.Kind().newWindowPath);
+    HWND dialog = OpenSearchDialog(contender, contender.Kind().replacePath);
+    SetBox(dialog, edt1, NEEDLE);
+    SetBox(dialog, edt2, REPLACEMENT);
+    contender.WaitUntilIdle();
+    double start = NowMs();
+    contender.Driver().clickButton(dialog, psh2);
+    contender.WaitUntilIdle(LONG_TIMEOUT_MS);
+    double elapsed = NowMs() - start;
+    ProveReplacedEverywhere(contender, static_cast<size_t>(windows));
+    contender.End();
+    return elapsed;
+}
+
+void RowReplaceAll(const Kinds& kinds, int rounds, int windows)
 {
     const std::string path = SampleFile("replace", WordsText(MATCHES, NEEDLE));
-    TableRow row("Replace All, 10,000 matches in 1 MB, until the new text is painted and idle");
-    row.goal = "<= 250 ms";
-    Contender quillpad(kinds.quillpad);
+    TableRow row(windows == 1
+                     ? "Replace All, 10,000 matches in 1 MB, until the new text is "
+                       "painted and idle"
+                     : "Replace All, 10,000 matches in 1 MB shown in " + std::to_string(windows) +
+                           " windows, until every window is painted and idle");
+    row.floorName = windows == 1 ? "a bare EDIT given the replaced text as a new block"
+                                 : "that many bare EDITs, each given the replaced text as a "
+                                   "new block";
+    row.goal = windows == 1 ? "<= 250 ms" : "<= 1.1x floor";
+    std::vector<Entry> entries = EntriesFor(kinds, row, false);
     for (int round = 0; round < rounds; ++round)
     {
-        quillpad.Start({path});
-        HWND dialog = OpenSearchDialog(quillpad, kinds.quillpad.replacePath);
-        SetBox(dialog, edt1, NEEDLE);
-        SetBox(dialog, edt2, REPLACEMENT);
-        quillpad.WaitUntilIdle();
-        double start = NowMs();
-        quillpad.Driver().clickButton(dialog, psh2);
-        quillpad.WaitUntilIdle(LONG_TIMEOUT_MS);
-        double elapsed = NowMs() - start;
-        const std::string after = TextOf(quillpad.Edit());
-        Prove(Count(after, REPLACEMENT) == MATCHES && Count(after, NEEDLE) == 0, "Quillpad",
-              "Replace All left matches or replaced too few");
-        row.quillpad.Add(elapsed);
-        quillpad.End();
-        std::printf("replace all round %d: Quillpad %.1f\n", round + 1, elapsed);
+        for (Entry& entry : entries)
+            entry.samples->Add(ReplaceAllOnce(entry.contender, path, windows));
+        Log(row.measure.c_str(), round, entries);
     }
-    row.verdict = Verdict(!row.quillpad.Empty() && row.quillpad.Median() <= 250.0);
+    row.verdict = Verdict(windows == 1 ? !row.quillpad.Empty() && row.quillpad.Median() <= 250.0
+                                       : AtMost(row, 1.1));
     PrintTableRow(g_report, row);
-    std::fprintf(g_report, "\nnotepad has no Replace All row: Wine's notepad crashes in it.\n");
 }
 
 // ---- printing ----
@@ -625,9 +657,31 @@ std::string DefaultPrinter()
     return name;
 }
 
+// One start with /pt, to its exit; the pages it left in the print file.
+double PrintOnce(const ContenderKind& kind, const std::vector<std::string>& arguments,
+                 const std::string& folder, size_t& pages)
+{
+    const std::string output = folder + PRINT_FILE;
+    DeleteFileA(output.c_str());
+    EmptyKeptTexts(kind);
+    e2e::QuillpadDriver program(kind.exe);
+    double start = NowMs();
+    program.spawn(arguments, folder);
+    DWORD code = program.waitForExit(LONG_TIMEOUT_MS);
+    double elapsed = NowMs() - start;
+    pages = Count(ReadFileBytes(output), PAGE_MARK);
+    DeleteFileA(output.c_str());
+    Prove(code == 0 && pages > 0, kind.name,
+          "/pt ended with " + std::to_string(code) + " and " + std::to_string(pages) +
+              " pages in the print file");
+    return elapsed;
+}
+
 void RowPrint(const Kinds& kinds, int rounds)
 {
     TableRow row("/pt of 1 MB to a print file: start to exit");
+    row.floorName = "a bare program printing the same pages (the printer's font, the whole "
+                    "printable area)";
     const std::string printer = DefaultPrinter();
     if (printer.empty())
     {
@@ -635,27 +689,22 @@ void RowPrint(const Kinds& kinds, int rounds)
         PrintTableRow(g_report, row);
         return;
     }
-    const std::string path = SampleFile("print", LinesText());
+    const std::vector<std::string> arguments = {"/pt", SampleFile("print", LinesText()), printer,
+                                                PRINT_DRIVER, PRINT_FILE};
     const std::string folder = TempPath("");
-    const std::string output = folder + PRINT_FILE;
     size_t pages = 0;
     for (int round = 0; round < rounds; ++round)
     {
-        DeleteFileA(output.c_str());
-        e2e::QuillpadDriver quillpad(kinds.quillpad.exe);
-        double start = NowMs();
-        EmptyKeptTexts(kinds.quillpad);
-        quillpad.spawn({"/pt", path, printer, PRINT_DRIVER, PRINT_FILE}, folder);
-        DWORD code = quillpad.waitForExit(LONG_TIMEOUT_MS);
-        double elapsed = NowMs() - start;
-        pages = Count(ReadFileBytes(output), PAGE_MARK);
-        Prove(code == 0 && pages > 0, "Quillpad",
-              "/pt ended with " + std::to_string(code) + " and " + std::to_string(pages) +
-                  " pages in the print file");
-        row.quillpad.Add(elapsed);
-        std::printf("print round %d: Quillpad %.1f ms, %zu pages\n", round + 1, elapsed, pages);
+        row.quillpad.Add(PrintOnce(kinds.quillpad, arguments, folder, pages));
+        size_t floorPages = 0;
+        row.floor.Add(PrintOnce(kinds.floor, arguments, folder, floorPages));
+        Prove(floorPages == pages, "floor",
+              "printed " + std::to_string(floorPages) + " pages, Quillpad " +
+                  std::to_string(pages));
+        std::printf("print round %d: Quillpad %.1f ms, floor %.1f ms, %zu pages\n", round + 1,
+                    row.quillpad.values.back(), row.floor.values.back(), pages);
+        std::fflush(stdout);
     }
-    DeleteFileA(output.c_str());
     row.measure += " (" + std::to_string(pages) + " pages)";
     PrintTableRow(g_report, row);
 }
@@ -700,7 +749,8 @@ void RunRows(const Kinds& kinds, int rounds, const std::vector<int>& windows)
     {
         RowFindNext(kinds, rounds, false);
         RowFindNext(kinds, rounds, true);
-        RowReplaceAll(kinds, rounds);
+        RowReplaceAll(kinds, rounds, 1);
+        RowReplaceAll(kinds, rounds, 2);
     }
     if (Wanted("print"))
         RowPrint(kinds, rounds);
@@ -723,6 +773,9 @@ int main(int argc, char** argv)
     try
     {
         RunRows(MakeKinds(), rounds, windows);
+        if (Wanted("find"))
+            std::fprintf(g_report,
+                         "\nnotepad has no Replace All row: Wine's notepad crashes in it.\n");
     }
     catch (const std::exception& e)
     {

@@ -7,7 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/Handles.h"
 #include "text/TextConstants.h"
+
+// The floor's save record, in the folder for temporary files.
+constexpr const char* FLOOR_SAVE_RECORD = "quillpad-floor-save.rec";
+constexpr UINT FLOOR_COPY_NAMES = 0xFFFF; // QPF1.TMP to QPFFFFF.TMP
 
 // name in the folder for temporary files.
 inline std::string TempPath(const std::string& name)
@@ -17,21 +22,38 @@ inline std::string TempPath(const std::string& name)
     return std::string(folder) + name;
 }
 
+// The file opened for access, or none.
+inline HANDLE OpenFile(const std::string& path, DWORD access, DWORD disposition)
+{
+    HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? nullptr : file;
+}
+
 // The file's bytes in a movable block, zero-terminated, for an edit control to take over.
 inline HLOCAL ReadIntoBlock(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    OwnedKernelHandle file(OpenFile(path, GENERIC_READ, OPEN_EXISTING));
+    if (!file)
         return nullptr;
-    DWORD size = GetFileSize(file, nullptr);
+    DWORD size = GetFileSize(file.get(), nullptr);
     HLOCAL block = LocalAlloc(LMEM_MOVEABLE, size + 1);
     auto* bytes = static_cast<char*>(LocalLock(block));
     DWORD read = 0;
-    ReadFile(file, bytes, size, &read, nullptr);
+    ReadFile(file.get(), bytes, size, &read, nullptr);
     bytes[read] = '\0';
     LocalUnlock(block);
-    CloseHandle(file);
+    return block;
+}
+
+// A new movable block holding size bytes of text and a terminating zero.
+inline HLOCAL BlockHolding(const char* text, size_t size)
+{
+    HLOCAL block = LocalAlloc(LMEM_MOVEABLE, size + 1);
+    auto* bytes = static_cast<char*>(LocalLock(block));
+    memcpy(bytes, text, size);
+    bytes[size] = '\0';
+    LocalUnlock(block);
     return block;
 }
 
@@ -39,10 +61,7 @@ inline HLOCAL ReadIntoBlock(const std::string& path)
 inline HLOCAL CopyBlock(HLOCAL block)
 {
     const char* text = static_cast<const char*>(LocalLock(block));
-    size_t size = strlen(text) + 1;
-    HLOCAL copy = LocalAlloc(LMEM_MOVEABLE, size);
-    memcpy(LocalLock(copy), text, size);
-    LocalUnlock(copy);
+    HLOCAL copy = BlockHolding(text, strlen(text));
     LocalUnlock(block);
     return copy;
 }
@@ -81,14 +100,12 @@ inline HWND CreateMaximizedChild(HWND mdiClient, const char* className, const ch
 // Writes the bytes to path, flushed to disk when flush says so.
 inline bool WriteBytes(const std::string& path, const char* bytes, size_t size, bool flush = false)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    OwnedKernelHandle file(OpenFile(path, GENERIC_WRITE, CREATE_ALWAYS));
+    if (!file)
         return false;
     DWORD written = 0;
-    WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
-    bool flushed = !flush || FlushFileBuffers(file);
-    CloseHandle(file);
-    return written == size && flushed;
+    WriteFile(file.get(), bytes, static_cast<DWORD>(size), &written, nullptr);
+    return written == size && (!flush || FlushFileBuffers(file.get()));
 }
 
 inline bool WriteBytes(const std::string& path, const std::string& bytes)
@@ -96,19 +113,59 @@ inline bool WriteBytes(const std::string& path, const std::string& bytes)
     return WriteBytes(path, bytes.data(), bytes.size());
 }
 
-// The safe steps of a save over an existing file: a temporary file beside it,
-// written and flushed, then renamed over it.
+// An empty file that did not exist, closed again.
+inline bool CreateNewFile(const std::string& path)
+{
+    return OwnedKernelHandle(OpenFile(path, GENERIC_WRITE, CREATE_NEW)) != nullptr;
+}
+
+// A small file written whole: a temporary name, flushed, then one rename.
+inline bool WriteRecord(const std::string& path, const std::string& text)
+{
+    const std::string unfinished = path + ".tmp";
+    if (WriteBytes(unfinished, text.data(), text.size(), true) &&
+        MoveFileExA(unfinished.c_str(), path.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileA(unfinished.c_str());
+    return false;
+}
+
+// The file from its first byte: its old bytes read first (a failed rewrite
+// would put them back), then the new ones written, the rest cut, all flushed.
+inline bool RewriteInPlace(const std::string& path, const char* bytes, size_t size)
+{
+    OwnedKernelHandle file(OpenFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
+    if (!file)
+        return false;
+    std::string old(GetFileSize(file.get(), nullptr), '\0');
+    DWORD done = 0;
+    if (!ReadFile(file.get(), old.data(), static_cast<DWORD>(old.size()), &done, nullptr) ||
+        SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN) != 0 ||
+        !WriteFile(file.get(), bytes, static_cast<DWORD>(size), &done, nullptr) || done != size)
+        return false;
+    return SetEndOfFile(file.get()) && FlushFileBuffers(file.get());
+}
+
+// A save over an existing file that no kill can cut, as the program saves under
+// Wine: a record naming the copy, the new text whole in a flushed copy beside
+// the file, the record again naming the file it rewrites, then the rewrite in
+// place; copy and record go. Each record is written whole, and the copy's name
+// is recorded before the copy is made.
 inline bool SaveSafely(const std::string& path, const char* bytes, size_t size)
 {
-    std::string folder = path.substr(0, path.find_last_of("\\/") + 1);
-    char temporary[MAX_PATH] = "";
-    if (!GetTempFileNameA(folder.c_str(), "QPD", 0, temporary))
-        return false;
-    if (!WriteBytes(temporary, bytes, size, true) ||
-        !MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    {
-        DeleteFileA(temporary);
-        return false;
-    }
-    return true;
+    const std::string folder = path.substr(0, path.find_last_of("\\/") + 1);
+    const std::string record = TempPath(FLOOR_SAVE_RECORD);
+    char copy[MAX_PATH] = "";
+    const UINT unique = GetTickCount() % FLOOR_COPY_NAMES + 1;
+    bool saved = GetTempFileNameA(folder.c_str(), "QPF", unique, copy) &&
+                 WriteRecord(record, std::string("Temporary ") + copy + "\r\n") &&
+                 CreateNewFile(copy) && WriteBytes(copy, bytes, size, true) &&
+                 WriteRecord(record, std::string("Temporary ") + copy + "\r\nRewrite " + path +
+                                         "\r\nLength " + std::to_string(size) + "\r\n") &&
+                 RewriteInPlace(path, bytes, size);
+    if (*copy)
+        DeleteFileA(copy);
+    DeleteFileA(record.c_str());
+    return saved;
 }

@@ -11,21 +11,28 @@
 // Open (the platform's Open dialog, then a new document window), Save (the safe
 // steps of the program's save, bench/floor/FloorFiles.h) and New Window (another
 // document window whose control gets a copy of the active one's text as a new
-// block).
+// block). What is typed into one window of a document is given to its other
+// windows as the same change: each of their controls gets the character (or
+// the key without a character, such as Home or Delete) and paints it. Replace
+// (the platform's Replace dialog) answers Replace All: every window of the
+// document gets the replaced text as a new block.
 //
 //   bench_floor.exe [file...]
+//   bench_floor.exe /pt file printer driver port   (bench/floor/FloorPrint.h)
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "base/Commands.h"
 #include "base/UiConstants.h"
 #include "bench/floor/FloorFiles.h"
+#include "bench/floor/FloorPrint.h"
 #include "res/Resource.h"
 #include "text/TextConstants.h"
 
@@ -37,12 +44,20 @@ constexpr const char* UNTITLED = "Text1";
 constexpr const char* OPEN_FILTER = "Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
 constexpr int STATUS_PANES[] = {-1, 0, 0, 0};
 constexpr int INDICATOR_WIDTH = 40;
+constexpr size_t SEARCH_BOX_SIZE = 128;
+constexpr int PRINT_TO_ARGUMENTS = 6; // the program, /pt, file, printer, driver, port
 
 HWND g_frame = nullptr;
 HWND g_client = nullptr;
 HWND g_toolbar = nullptr;
 HWND g_status = nullptr;
 std::map<HWND, std::string> g_paths; // document window -> its file
+std::map<HWND, HWND> g_documents;    // document window -> the first window of its document
+UINT g_replaceMessage = 0;
+char g_findWhat[SEARCH_BOX_SIZE] = "";
+char g_replaceWith[SEARCH_BOX_SIZE] = "";
+FINDREPLACEA g_replace = {};
+HWND g_replaceDialog = nullptr;
 
 HWND CreateToolbar(HWND frame)
 {
@@ -116,6 +131,7 @@ LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_DESTROY:
         g_paths.erase(window);
+        g_documents.erase(window);
         break;
     }
     return DefMDIChildProcA(window, message, wParam, lParam);
@@ -147,6 +163,7 @@ HWND NewDocumentWindow(const std::string& title)
 void OpenDocumentWindow(const std::string& path)
 {
     HWND child = NewDocumentWindow(TitleOf(path));
+    g_documents[child] = child;
     if (path.empty())
         return;
     g_paths[child] = path;
@@ -195,7 +212,61 @@ void OnNewWindow()
     HLOCAL copy = CopyBlock(text);
     HWND child = NewDocumentWindow(std::string(title) + ":2");
     g_paths[child] = path;
+    g_documents[child] = g_documents.count(active) ? g_documents[active] : active;
     HandOver(EditOf(child), copy);
+}
+
+void OnReplace()
+{
+    if (g_replaceDialog)
+        return;
+    g_replace.lStructSize = sizeof g_replace;
+    g_replace.hwndOwner = g_frame;
+    g_replace.Flags = FR_DOWN;
+    g_replace.lpstrFindWhat = g_findWhat;
+    g_replace.wFindWhatLen = sizeof g_findWhat;
+    g_replace.lpstrReplaceWith = g_replaceWith;
+    g_replace.wReplaceWithLen = sizeof g_replaceWith;
+    g_replaceDialog = ReplaceTextA(&g_replace);
+}
+
+std::string Replaced(const char* text, const std::string& what, const std::string& with)
+{
+    std::string replaced;
+    for (const char* match; (match = strstr(text, what.c_str())) != nullptr;
+         text = match + what.size())
+        replaced.append(text, match).append(with);
+    return replaced.append(text);
+}
+
+// Every window of the active document gets the replaced text as a new block,
+// and the others are painted at once.
+void OnReplaceAll()
+{
+    HWND active = ActiveChild();
+    if (!active || !*g_findWhat || !g_documents.count(active))
+        return;
+    HWND edit = EditOf(active);
+    auto block = reinterpret_cast<HLOCAL>(SendMessageA(edit, EM_GETHANDLE, 0, 0));
+    const std::string replaced =
+        Replaced(static_cast<const char*>(LocalLock(block)), g_findWhat, g_replaceWith);
+    LocalUnlock(block);
+    const HWND document = g_documents[active];
+    for (const auto& [window, of] : g_documents)
+        if (of == document)
+        {
+            HandOver(EditOf(window), BlockHolding(replaced.data(), replaced.size()));
+            if (window != active)
+                UpdateWindow(EditOf(window));
+        }
+}
+
+void OnReplaceRequest(const FINDREPLACEA& request)
+{
+    if (request.Flags & FR_DIALOGTERM)
+        g_replaceDialog = nullptr;
+    else if (request.Flags & FR_REPLACEALL)
+        OnReplaceAll();
 }
 
 void OnCommand(UINT command)
@@ -211,11 +282,41 @@ void OnCommand(UINT command)
     case CMD_WINDOW_NEW:
         OnNewWindow();
         break;
+    case CMD_EDIT_REPLACE:
+        OnReplace();
+        break;
     }
+}
+
+// A character, or a key that has none (Home, Delete): what changes a control's
+// text or caret. A character key's own down and up messages change nothing.
+bool ChangesControl(const MSG& msg)
+{
+    return msg.message == WM_CHAR ||
+           (msg.message == WM_KEYDOWN &&
+            MapVirtualKeyA(static_cast<UINT>(msg.wParam), MAPVK_VK_TO_CHAR) == 0);
+}
+
+void GiveToOtherWindows(const MSG& msg)
+{
+    auto typedInto = g_documents.find(GetParent(msg.hwnd));
+    if (typedInto == g_documents.end())
+        return;
+    for (const auto& [window, document] : g_documents)
+        if (window != typedInto->first && document == typedInto->second)
+        {
+            SendMessageA(EditOf(window), msg.message, msg.wParam, msg.lParam);
+            UpdateWindow(EditOf(window));
+        }
 }
 
 LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == g_replaceMessage)
+    {
+        OnReplaceRequest(*reinterpret_cast<const FINDREPLACEA*>(lParam));
+        return 0;
+    }
     switch (message)
     {
     case WM_CREATE:
@@ -267,6 +368,9 @@ void RegisterClasses(HINSTANCE instance)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
+    if (__argc == PRINT_TO_ARGUMENTS && strcmp(__argv[1], "/pt") == 0)
+        return PrintFileTo(__argv[2], __argv[3], __argv[4], __argv[5]);
+    g_replaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterClasses(instance);
@@ -290,11 +394,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0)
     {
-        if (TranslateMDISysAccel(g_client, &msg) ||
+        if ((g_replaceDialog && IsDialogMessageA(g_replaceDialog, &msg)) ||
+            TranslateMDISysAccel(g_client, &msg) ||
             TranslateAcceleratorA(g_frame, accelerators, &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
+        if (ChangesControl(msg))
+            GiveToOtherWindows(msg);
     }
     return static_cast<int>(msg.wParam);
 }
