@@ -98,25 +98,38 @@ bool CMDIChildWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, Creati
     mcs.y = cs.y;
     mcs.cx = cs.cx;
     mcs.cy = cs.cy;
-    mcs.style = static_cast<DWORD>(cs.style) & ~(WS_VISIBLE | WS_MAXIMIZE);
+    mcs.style = static_cast<DWORD>(cs.style);
     mcs.lParam = reinterpret_cast<LPARAM>(context);
     m_bFakeInactive = false;
     HWND client = frame->m_hWndMDIClient;
-    CMDIFrameWnd::TitleHold titleHold(*frame);
+    CMDIFrameWnd::NewWindowHold hold(*frame);
     if (!CreateMdiWindow(client, mcs))
         return false;
 
     DWORD wanted = static_cast<DWORD>(cs.style);
     if (wanted & WS_VISIBLE)
     {
-        BringWindowToTop(m_hWnd);
-        ShowWindow(m_hWnd, (wanted & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
-                           : (wanted & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
-                                                    : SW_SHOWNORMAL);
+        // The MDI client shows the window as it was asked to create it; another
+        // state (beside a maximized window, say) takes a step of its own.
+        if (!ShownAs(wanted))
+        {
+            BringWindowToTop(m_hWnd);
+            ShowWindow(m_hWnd, (wanted & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                               : (wanted & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                                        : SW_SHOWNORMAL);
+        }
         SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
         SendMessageA(client, WM_MDIREFRESHMENU, 0, 0);
     }
     return true;
+}
+
+bool CMDIChildWnd::ShownAs(DWORD style) const
+{
+    bool minimized = (style & WS_MINIMIZE) != 0;
+    bool maximized = !minimized && (style & WS_MAXIMIZE);
+    return IsWindowVisible(m_hWnd) && (IsIconic(m_hWnd) != FALSE) == minimized &&
+           (IsZoomed(m_hWnd) != FALSE) == maximized;
 }
 
 LRESULT CMDIChildWnd::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -130,8 +143,26 @@ LRESULT CMDIChildWnd::OnNcCreate(WPARAM, LPARAM lParam)
         return FALSE;
     auto cs = *reinterpret_cast<CREATESTRUCTA*>(lParam);
     PreCreateWindow(cs);
-    SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(cs.dwExStyle));
+    // A view draws its own edge, so the frame's waits until the view is there.
+    auto* mcs = static_cast<MDICREATESTRUCTA*>(cs.lpCreateParams);
+    auto* context = mcs ? reinterpret_cast<CreationContext*>(mcs->lParam) : nullptr;
+    m_bEdgeAfterView = context && context->m_pNewViewClass && (cs.dwExStyle & WS_EX_CLIENTEDGE);
+    if (m_bEdgeAfterView)
+        cs.dwExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    if (cs.dwExStyle != ExStyleOf(m_hWnd))
+        SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(cs.dwExStyle));
     return TRUE;
+}
+
+bool CMDIChildWnd::CreateClientArea(CREATESTRUCTA* cs, CreationContext* context)
+{
+    if (!CFrameWnd::CreateClientArea(cs, context))
+        return false;
+    HWND pane = GetDlgItem(m_hWnd, WID_CLIENT_PANE);
+    if (m_bEdgeAfterView && !(pane && (ExStyleOf(pane) & WS_EX_CLIENTEDGE)))
+        SetWindowLongA(m_hWnd, GWL_EXSTYLE,
+                       static_cast<LONG>(ExStyleOf(m_hWnd) | WS_EX_CLIENTEDGE));
+    return true;
 }
 
 LRESULT CMDIChildWnd::OnCreate(WPARAM, LPARAM lParam)
@@ -198,8 +229,11 @@ void CMDIChildWnd::HandleActivation(bool activate, HWND activated)
     if (activate && m_pCurrentView && frame && GetActiveWindow() == frame->m_hWnd)
         m_pCurrentView->ViewActivated(true, m_pCurrentView, m_pCurrentView);
     auto* activatedChild = static_cast<CMDIChildWnd*>(FromHandlePermanent(activated));
+    HMENU shown = frame ? GetMenu(frame->m_hWnd) : nullptr;
     RefreshMenu(activate, activatedChild, nullptr);
-    if (frame)
+    // The bar is drawn again only when the MDI client changed it: a drawing costs a
+    // repaint of the whole frame.
+    if (frame && GetMenu(frame->m_hWnd) != shown)
         DrawMenuBar(frame->m_hWnd);
 }
 
@@ -252,24 +286,7 @@ LRESULT CMDIChildWnd::OnSize(WPARAM wParam, LPARAM)
 bool CMDIChildWnd::UpdateClientEdge()
 {
     CMDIFrameWnd* frame = MainFrame();
-    if (!Platform().version4 || !frame)
-        return false;
-    bool maximized = false;
-    CMDIChildWnd* active = frame->ActiveDocumentWindow(&maximized);
-    if (active && active != this)
-        return false;
-    HWND client = frame->m_hWndMDIClient;
-    DWORD exStyle = ExStyleOf(client);
-    bool wantEdge = !(active && maximized && !(ExStyleOf(active->m_hWnd) & WS_EX_CLIENTEDGE));
-    if (wantEdge == ((exStyle & WS_EX_CLIENTEDGE) != 0))
-        return false;
-    SetWindowLongA(
-        client, GWL_EXSTYLE,
-        static_cast<LONG>(wantEdge ? exStyle | WS_EX_CLIENTEDGE : exStyle & ~WS_EX_CLIENTEDGE));
-    SetWindowPos(client, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-    RedrawWindow(client, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
-    return true;
+    return frame && frame->UpdateClientEdge(this);
 }
 
 LRESULT CMDIChildWnd::OnWindowPosChanging(WPARAM, LPARAM lParam)

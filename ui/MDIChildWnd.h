@@ -28,6 +28,7 @@ public:
 
 protected:
     const char* FrameClassName(UINT resourceId) override;
+    bool CreateClientArea(CREATESTRUCTA* cs, CreationContext* context) override;
 
     LRESULT OnNcCreate(WPARAM wParam, LPARAM lParam);
     LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
@@ -43,4 +44,7 @@ private:
     void ShowCaption(const std::string& caption);
     // Whether the MDI client shows its sunken edge, given the active window.
     bool UpdateClientEdge();
+    // Whether the window is visible in the state style asks for.
+    bool ShownAs(DWORD style) const;
+    bool m_bEdgeAfterView = false; // the frame's edge unless its view draws one
 };

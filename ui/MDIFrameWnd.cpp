@@ -175,7 +175,7 @@ void CMDIFrameWnd::ShowFloatingBars()
 
 void CMDIFrameWnd::RefreshTitle(bool addDocument)
 {
-    if (m_nTitleHolds > 0 || !(GetWindowLongA(m_hWnd, GWL_STYLE) & FRAME_ADD_TO_TITLE))
+    if (m_nNewWindowHolds > 0 || !(GetWindowLongA(m_hWnd, GWL_STYLE) & FRAME_ADD_TO_TITLE))
         return;
     bool maximized = false;
     CFrameWnd* child = ActiveChild(&maximized);
@@ -199,6 +199,28 @@ void CMDIFrameWnd::ShowTitle(const std::string& title)
     if (maximized ? title != m_strOwnTitle : GetText() != title)
         SetWindowTextA(m_hWnd, title.c_str());
     m_strOwnTitle = title;
+}
+
+bool CMDIFrameWnd::UpdateClientEdge(const CMDIChildWnd* asking)
+{
+    if (!Platform().version4 || m_nNewWindowHolds > 0)
+        return false;
+    bool maximized = false;
+    CMDIChildWnd* active = ActiveDocumentWindow(&maximized);
+    if (asking && active && active != asking)
+        return false;
+    auto exStyle = static_cast<DWORD>(GetWindowLongA(m_hWndMDIClient, GWL_EXSTYLE));
+    bool wantEdge =
+        !(active && maximized && !(GetWindowLongA(active->m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
+    if (wantEdge == ((exStyle & WS_EX_CLIENTEDGE) != 0))
+        return false;
+    SetWindowLongA(
+        m_hWndMDIClient, GWL_EXSTYLE,
+        static_cast<LONG>(wantEdge ? exStyle | WS_EX_CLIENTEDGE : exStyle & ~WS_EX_CLIENTEDGE));
+    SetWindowPos(m_hWndMDIClient, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    RedrawWindow(m_hWndMDIClient, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+    return true;
 }
 
 void CMDIFrameWnd::ShowOwnTitleAgain()

@@ -17,23 +17,33 @@ public:
     CMDIChildWnd* ActiveDocumentWindow(bool* maximized = nullptr);
     void RefreshTitle(bool addDocument) override;
     void ShowTitle(const std::string& title) override;
-    // While a document window comes into being, the frame's title is composed once,
-    // when it is there: each title on the way would repaint the whole frame.
-    class TitleHold
+    // While a document window comes into being, the frame's title is composed and
+    // the MDI client's edge set once, when the window is there: each title or edge on
+    // the way would repaint the whole frame.
+    class NewWindowHold
     {
     public:
-        explicit TitleHold(CMDIFrameWnd& frame) : m_frame(frame) { ++m_frame.m_nTitleHolds; }
-        ~TitleHold()
+        explicit NewWindowHold(CMDIFrameWnd& frame) : m_frame(frame)
         {
-            if (--m_frame.m_nTitleHolds == 0)
-                m_frame.RefreshTitle(true);
+            ++m_frame.m_nNewWindowHolds;
         }
-        TitleHold(const TitleHold&) = delete;
-        TitleHold& operator=(const TitleHold&) = delete;
+        ~NewWindowHold()
+        {
+            if (--m_frame.m_nNewWindowHolds > 0)
+                return;
+            m_frame.RefreshTitle(true);
+            m_frame.UpdateClientEdge(nullptr);
+        }
+        NewWindowHold(const NewWindowHold&) = delete;
+        NewWindowHold& operator=(const NewWindowHold&) = delete;
 
     private:
         CMDIFrameWnd& m_frame;
     };
+    // The MDI client shows its sunken edge unless the active window is maximized and
+    // has none; asking, when given, changes it only while it is the active one.
+    // Whether it changed.
+    bool UpdateClientEdge(const CMDIChildWnd* asking);
     bool HasOwnTitle() const { return !m_strOwnTitle.empty(); }
     // Makes the platform compose the caption again from the maximized window's.
     void ShowOwnTitleAgain();
@@ -66,5 +76,5 @@ protected:
 private:
     void ShowFloatingBars();
     std::string m_strOwnTitle; // what the frame last titled itself
-    int m_nTitleHolds = 0;
+    int m_nNewWindowHolds = 0;
 };
