@@ -156,6 +156,55 @@ TEST_F(DocumentsTest, EditCommandsFollowTheSelectionTheTextAndTheClipboard)
     EXPECT_EQ(windowText(activeView()), "abc");
 }
 
+// One sunken edge around the text, whatever the windows do: the view's. A maximized
+// window fills the MDI client, which then shows no edge of its own.
+TEST_F(DocumentsTest, TheTextHasOneSunkenEdgeMaximizedOrNot)
+{
+    auto edged = [](HWND window)
+    {
+        return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+    };
+    auto size = [](const RECT& r)
+    {
+        return std::make_pair(r.right - r.left, r.bottom - r.top);
+    };
+    auto expectMaximizedLook = [&](const char* when)
+    {
+        HWND window = app.activeDocumentWindow();
+        EXPECT_TRUE(IsZoomed(window)) << when;
+        EXPECT_FALSE(edged(app.mdiClient())) << when;
+        EXPECT_FALSE(edged(window)) << when;
+        EXPECT_TRUE(edged(view(window))) << when;
+        RECT client, area, text;
+        GetClientRect(app.mdiClient(), &client);
+        GetClientRect(window, &area);
+        GetWindowRect(view(window), &text);
+        EXPECT_EQ(size(area), size(client)) << when;
+        EXPECT_EQ(size(text), size(area)) << when;
+    };
+    app.start();
+    expectMaximizedLook("at the start");
+    app.pressKey('N', Ctrl);
+    app.sync();
+    expectMaximizedLook("beside a maximized window");
+    app.command(CMD_WINDOW_NEW);
+    app.sync();
+    expectMaximizedLook("a second window of the document");
+
+    app.command(CMD_WINDOW_TILE_HORZ);
+    app.sync();
+    EXPECT_TRUE(edged(app.mdiClient()));
+    for (HWND window : app.documentWindows())
+    {
+        EXPECT_FALSE(IsZoomed(window));
+        EXPECT_FALSE(edged(window));
+        EXPECT_TRUE(edged(view(window)));
+    }
+    app.pressKey('N', Ctrl);
+    app.sync();
+    expectMaximizedLook("beside tiled windows");
+}
+
 TEST_F(DocumentsTest, TwoWindowsOnOneDocument)
 {
     app.start();
