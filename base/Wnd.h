@@ -18,9 +18,6 @@ class CWnd : public CCmdTarget
 
 public:
     HWND m_hWnd = nullptr;
-#ifdef QUILLPAD_DIAGNOSTICS
-    void Dump() const override;
-#endif
 
     CWnd() = default;
     ~CWnd() override;
@@ -83,6 +80,11 @@ private:
     friend LRESULT CALLBACK GlobalWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK CreationHook(int, WPARAM, LPARAM);
     bool m_bTemporary = false;
+
+#ifdef QUILLPAD_DIAGNOSTICS
+public:
+    void Dump() const override;
+#endif
 };
 
 LRESULT CALLBACK GlobalWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -26,9 +26,6 @@ class CDocument : public CCmdTarget, public CFrameDocument
 public:
     CDocument() = default;
     ~CDocument() override;
-#ifdef QUILLPAD_DIAGNOSTICS
-    void Dump() const override;
-#endif
 
     std::string m_strTitle;
     std::string m_strPathName;
@@ -105,4 +102,9 @@ private:
     FileStamp m_fileOnDisk; // the file as this document last read or wrote it
 
     static unsigned s_nChangeCount;
+
+#ifdef QUILLPAD_DIAGNOSTICS
+public:
+    void Dump() const override;
+#endif
 };

@@ -444,23 +444,23 @@ void CRecoveryStore::RemoveOwnFiles()
 std::vector<LeftOverText> CRecoveryStore::CollectLeftOvers()
 {
     std::vector<LeftOverText> leftOvers;
-    ForEachFile(FilePath("*"),
-                [&](const char* name)
-                {
-                    ProcessMark owner;
-                    bool temporary = false;
-                    if (!ProcessMark::FromFileName(name, FILE_EXTENSION, TEMP_SUFFIX, owner,
-                                                   temporary) ||
-                        owner.Runs())
-                        return;
-                    std::string path = FilePath(name);
-                    LeftOverText left;
-                    left.ownerStart = owner.startTime;
-                    if (!temporary && ReadLeftOver(path, left))
-                        leftOvers.push_back(left);
-                    else
-                        DeleteFileA(path.c_str());
-                });
+    ForEachFile(
+        FilePath("*"),
+        [&](const char* name)
+        {
+            ProcessMark owner;
+            bool temporary = false;
+            if (!ProcessMark::FromFileName(name, FILE_EXTENSION, TEMP_SUFFIX, owner, temporary) ||
+                owner.Runs())
+                return;
+            std::string path = FilePath(name);
+            LeftOverText left;
+            left.ownerStart = owner.startTime;
+            if (!temporary && ReadLeftOver(path, left))
+                leftOvers.push_back(left);
+            else
+                DeleteFileA(path.c_str());
+        });
     // The instance started first first, and each one's in the order its
     // documents were first kept, so the windows come back alike.
     std::sort(leftOvers.begin(), leftOvers.end(),

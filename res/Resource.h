@@ -98,8 +98,8 @@
 #define STR_UNEXPECTED_FORMAT     0xF120
 
 /* Documents kept aside by a process that did not end normally */
-#define STR_RECOVER_DOCUMENT  0xF130
-#define STR_RECOVER_DOCUMENTS 0xF131
+#define STR_RECOVER_DOCUMENT    0xF130
+#define STR_RECOVER_DOCUMENTS   0xF131
 #define STR_RECOVER_AS_UNTITLED 0xF132
 #define STR_RECOVER_MORE        0xF133
 #define STR_RECOVER_TOO_LARGE   0xF134

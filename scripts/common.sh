@@ -7,7 +7,7 @@ QP_BUILD=${QP_BUILD:-$QP_ROOT/build}
 QP_PACKAGES=(
     g++-mingw-w64-x86-64-posix cmake ninja-build googletest
     wine wine64 fonts-wine xvfb imagemagick xdotool
-    nsis zip desktop-file-utils xdg-utils python3 librsvg2-bin
+    nsis zip desktop-file-utils xdg-utils python3 librsvg2-bin clang-format
 )
 # Only ./package checks the Debian package with these.
 QP_PACKAGING_PACKAGES=(lintian appstream)
