@@ -98,7 +98,7 @@ bool CMDIChildWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, Creati
     mcs.y = cs.y;
     mcs.cx = cs.cx;
     mcs.cy = cs.cy;
-    mcs.style = static_cast<DWORD>(cs.style);
+    mcs.style = static_cast<DWORD>(cs.style) & ~(WS_VISIBLE | WS_MAXIMIZE);
     mcs.lParam = reinterpret_cast<LPARAM>(context);
     m_bFakeInactive = false;
     HWND client = frame->m_hWndMDIClient;
@@ -109,27 +109,14 @@ bool CMDIChildWnd::BuildFrame(UINT resourceId, DWORD style, CWnd* parent, Creati
     DWORD wanted = static_cast<DWORD>(cs.style);
     if (wanted & WS_VISIBLE)
     {
-        // The MDI client shows the window as it was asked to create it; another
-        // state (beside a maximized window, say) takes a step of its own.
-        if (!ShownAs(wanted))
-        {
-            BringWindowToTop(m_hWnd);
-            ShowWindow(m_hWnd, (wanted & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
-                               : (wanted & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
-                                                        : SW_SHOWNORMAL);
-        }
+        BringWindowToTop(m_hWnd);
+        ShowWindow(m_hWnd, (wanted & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                           : (wanted & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                                    : SW_SHOWNORMAL);
         SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
         SendMessageA(client, WM_MDIREFRESHMENU, 0, 0);
     }
     return true;
-}
-
-bool CMDIChildWnd::ShownAs(DWORD style) const
-{
-    bool minimized = (style & WS_MINIMIZE) != 0;
-    bool maximized = !minimized && (style & WS_MAXIMIZE);
-    return IsWindowVisible(m_hWnd) && (IsIconic(m_hWnd) != FALSE) == minimized &&
-           (IsZoomed(m_hWnd) != FALSE) == maximized;
 }
 
 LRESULT CMDIChildWnd::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -229,11 +216,8 @@ void CMDIChildWnd::HandleActivation(bool activate, HWND activated)
     if (activate && m_pCurrentView && frame && GetActiveWindow() == frame->m_hWnd)
         m_pCurrentView->ViewActivated(true, m_pCurrentView, m_pCurrentView);
     auto* activatedChild = static_cast<CMDIChildWnd*>(FromHandlePermanent(activated));
-    HMENU shown = frame ? GetMenu(frame->m_hWnd) : nullptr;
     RefreshMenu(activate, activatedChild, nullptr);
-    // The bar is drawn again only when the MDI client changed it: a drawing costs a
-    // repaint of the whole frame.
-    if (frame && GetMenu(frame->m_hWnd) != shown)
+    if (frame)
         DrawMenuBar(frame->m_hWnd);
 }
 

@@ -44,7 +44,5 @@ private:
     void ShowCaption(const std::string& caption);
     // Whether the MDI client shows its sunken edge, given the active window.
     bool UpdateClientEdge();
-    // Whether the window is visible in the state style asks for.
-    bool ShownAs(DWORD style) const;
     bool m_bEdgeAfterView = false; // the frame's edge unless its view draws one
 };
