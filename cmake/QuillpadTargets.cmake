@@ -5,6 +5,18 @@ include(GoogleTest)
 set(QUILLPAD_TEST_TIMEOUT 30)
 set(QUILLPAD_APP_FIXTURE quillpad_app)
 
+# Cases that print hold the printer's turn (tests/support/PrinterTurn.h), one at a
+# time in the whole run. ctest gives them the lock "printer" as well, so that the
+# cases waiting for the turn do not fill the run's slots, and starts them early:
+# one after another they are a long chain. A case the pattern misses still takes
+# its turn, only waiting in a slot.
+set(QUILLPAD_PRINTING_CASES
+    "(^|/)(Preview|PrintJob|PrintSetup|FloatingPreview|Print|PrintSetupCommand|PrintStart)Test[.]|^PaginationTest[.]PrinterFontIsScaled")
+set(QUILLPAD_PRINTING_COST 500)
+
+# The Wine prefixes of the lanes, one a line, for ./test to make.
+file(WRITE ${CMAKE_BINARY_DIR}/wine-lanes.txt "")
+
 # Sets <var> to whether <path> exists, and re-runs the configure step when that changes,
 # so that files added by others later are picked up by an existing build tree.
 function(quillpad_file_exists var path)
@@ -84,4 +96,53 @@ function(quillpad_add_gtest_executable target)
         set(needs_app NEEDS_APP)
     endif()
     quillpad_discover_tests(${target} ${needs_app} PROPERTIES ${arg_PROPERTIES})
+endfunction()
+
+# Sets properties of <target>'s cases once ctest has listed them: the printer's
+# lock and cost for the cases that print (above), and
+#   LANES name count   each case in turn in one of <count> lanes: a Wine prefix of
+#                      its own (build/wine/<name>-N, listed in build/wine-lanes.txt)
+#                      whose cases run one at a time (lock <name>_<N-1>)
+#   PROPERTIES         further properties for every case
+function(quillpad_case_properties target)
+    cmake_parse_arguments(arg "" "" "LANES;PROPERTIES" ${ARGN})
+    set(prefixes)
+    set(count 0)
+    if(arg_LANES)
+        list(GET arg_LANES 0 name)
+        list(GET arg_LANES 1 count)
+        foreach(lane RANGE 1 ${count})
+            set(prefix ${CMAKE_BINARY_DIR}/wine/${name}-${lane})
+            list(APPEND prefixes ${prefix})
+            file(APPEND ${CMAKE_BINARY_DIR}/wine-lanes.txt "${prefix}\n")
+        endforeach()
+    endif()
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+    file(WRITE ${script} "
+set(prefixes \"${prefixes}\")
+set(index 0)
+foreach(case IN LISTS ${target}_TESTS)
+    set(locks)
+    set(properties ${arg_PROPERTIES})
+    if(${count} GREATER 0)
+        math(EXPR lane \"\${index} % ${count}\")
+        list(GET prefixes \${lane} prefix)
+        list(APPEND locks ${name}_\${lane})
+        list(APPEND properties ENVIRONMENT_MODIFICATION \"WINEPREFIX=set:\${prefix}\")
+    endif()
+    if(case MATCHES \"${QUILLPAD_PRINTING_CASES}\")
+        list(APPEND locks printer)
+        list(APPEND properties COST ${QUILLPAD_PRINTING_COST})
+    endif()
+    if(locks)
+        set_tests_properties(\"\${case}\" PROPERTIES RESOURCE_LOCK \"\${locks}\")
+    endif()
+    if(properties)
+        set_tests_properties(\"\${case}\" PROPERTIES \${properties})
+    endif()
+    math(EXPR index \"\${index} + 1\")
+endforeach()
+")
+    # Read by ctest after the cases were listed.
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
