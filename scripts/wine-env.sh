@@ -151,29 +151,47 @@ qp_wine_fresh_prefix() {
     qp_wine_kill_server "$dir"
 }
 
-# qp_keepalive_start PREFIX: one long-lived Wine process, so that each further
-# process starts in a warm session and ctest does not wait for Wine's services.
-# It ends with the script.
+# qp_keepalive_start PREFIX...: one long-lived Wine process in each prefix, so that
+# each further process starts in a warm session and ctest does not wait for Wine's
+# services. They start side by side, and end with the script, side by side.
 qp_keepalive_start() {
-    local prefix=$1
-    local ready=$prefix/keepalive.ready pid tries
-    [ -f "$QP_KEEPALIVE_EXE" ] || qp_die "$QP_KEEPALIVE_EXE is not built"
-    rm -f "$ready"
-    WINEPREFIX=$prefix qp_wine "$QP_KEEPALIVE_EXE" "Z:${ready//\//\\}" \
-        </dev/null >"$prefix/keepalive.log" 2>&1 &
-    pid=$!
-    qp_on_exit "qp_keepalive_stop '$prefix' $pid"
+    local prefixes=("$@") pids=() ready i tries waiting
+    for ((i = 0; i < ${#prefixes[@]}; i++)); do
+        [ -f "$QP_KEEPALIVE_EXE" ] || qp_die "$QP_KEEPALIVE_EXE is not built"
+        ready=${prefixes[i]}/keepalive.ready
+        rm -f "$ready"
+        WINEPREFIX=${prefixes[i]} qp_wine "$QP_KEEPALIVE_EXE" "Z:${ready//\//\\}" \
+            </dev/null >"${prefixes[i]}/keepalive.log" 2>&1 &
+        pids+=($!)
+    done
+    qp_on_exit "qp_keepalive_stop '${pids[*]}' $(printf '%q ' "${prefixes[@]}")"
     for ((tries = 0; tries < 300; tries++)); do
-        [ -f "$ready" ] && return 0
-        kill -0 "$pid" 2>/dev/null || qp_die "keepalive ended early, see $prefix/keepalive.log"
+        waiting=()
+        for ((i = 0; i < ${#prefixes[@]}; i++)); do
+            [ -f "${prefixes[i]}/keepalive.ready" ] && continue
+            kill -0 "${pids[i]}" 2>/dev/null ||
+                qp_die "keepalive ended early, see ${prefixes[i]}/keepalive.log"
+            waiting+=("${prefixes[i]}")
+        done
+        [ ${#waiting[@]} -eq 0 ] && return 0
         sleep 0.1
     done
-    qp_die "keepalive did not start, see $prefix/keepalive.log"
+    qp_die "keepalive did not start, see ${waiting[0]}/keepalive.log"
 }
 
+# qp_keepalive_stop 'PID...' PREFIX...: ends the keepalives, then the prefixes' wineservers.
 qp_keepalive_stop() {
-    local prefix=$1 pid=$2
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    qp_wine_kill_server "$prefix"
+    local pids=($1) servers=() pid prefix
+    shift
+    kill "${pids[@]}" 2>/dev/null || true
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    for prefix in "$@"; do
+        qp_wine_kill_server "$prefix" &
+        servers+=($!)
+    done
+    for pid in "${servers[@]}"; do
+        wait "$pid" || true
+    done
 }
