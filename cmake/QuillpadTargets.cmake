@@ -91,6 +91,8 @@ function(quillpad_add_gtest_executable target)
         quillpad_add_resources(${target})
     endif()
     target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} gmock gtest)
+    # Every case file reads these two, which take most of its compile time.
+    target_precompile_headers(${target} PRIVATE <windows.h> <gtest/gtest.h>)
     set(needs_app)
     if(arg_NEEDS_APP)
         set(needs_app NEEDS_APP)
