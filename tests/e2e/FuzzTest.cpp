@@ -27,6 +27,8 @@ namespace
 
 constexpr int kDdeCommands = 1000;
 constexpr int kCommandLines = 1000;
+// Shares of the command lines, each a case with a prefix of its own, side by side.
+constexpr int kCommandLineShares = 2;
 constexpr size_t kStartsAtOnce = 8;
 constexpr DWORD kAnswerTimeout = 3000; // no acknowledgement or reply by then: hung
 constexpr DWORD kJunkAckWait = 300;
@@ -380,9 +382,15 @@ TEST_F(FuzzTest, MalformedDdeCommandsNeitherCrashNorFreezeTheRunningProgram)
 }
 
 // Up to kStartsAtOnce processes at a time; each is answered, then closed once it
-// waits quietly with its main window (shown or, for /dde, hidden).
-TEST_F(FuzzTest, RandomCommandLinesNeitherCrashNorHang)
+// waits quietly with its main window (shown or, for /dde, hidden). Each share
+// draws its command lines from a seed of its own.
+class CommandLineFuzzTest : public FuzzTest, public ::testing::WithParamInterface<int>
 {
+};
+
+TEST_P(CommandLineFuzzTest, RandomCommandLinesNeitherCrashNorHang)
+{
+    const int count = kCommandLines / kCommandLineShares;
     Tally tally{"command line", seed};
     Generator generate(seed, folder.path());
     struct Start
@@ -395,9 +403,9 @@ TEST_F(FuzzTest, RandomCommandLinesNeitherCrashNorHang)
     };
     std::vector<Start> running;
     int launched = 0;
-    while (launched < kCommandLines || !running.empty())
+    while (launched < count || !running.empty())
     {
-        while (running.size() < kStartsAtOnce && launched < kCommandLines)
+        while (running.size() < kStartsAtOnce && launched < count)
         {
             Start start{std::make_unique<QuillpadDriver>(), generate.commandLine(), GetTickCount()};
             start.app->spawn(start.args, folder.path());
@@ -445,6 +453,8 @@ TEST_F(FuzzTest, RandomCommandLinesNeitherCrashNorHang)
     }
     tally.print();
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, CommandLineFuzzTest, ::testing::Range(0, kCommandLineShares));
 
 // ---- settings ----
 
