@@ -467,7 +467,14 @@ void RowIdlePass(const Kinds& kinds, int rounds, int documents, double allowance
     for (int round = 0; round < rounds; ++round)
     {
         for (Entry& entry : entries)
-            entry.samples->Add(entry.contender.KeyToIdle(VK_SHIFT));
+        {
+            Contender& contender = entry.contender;
+            double elapsed = contender.KeyToIdle(VK_SHIFT);
+            ProveWholeText(contender, text.size());
+            Prove(contender.DocumentCount() == files.size(), contender.Kind().name,
+                  "the key changed the number of document windows");
+            entry.samples->Add(elapsed);
+        }
         Log(row.measure.c_str(), round, entries);
     }
     EndAll(entries);
