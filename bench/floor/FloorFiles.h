@@ -81,7 +81,8 @@ inline void HandOver(HWND edit, HLOCAL block)
     LocalFree(old);
 }
 
-// A new maximized document window of class className in the MDI client.
+// A new document window of class className in the MDI client, shown maximized:
+// the platform does not show it by itself when the client takes all styles.
 inline HWND CreateMaximizedChild(HWND mdiClient, const char* className, const char* title)
 {
     MDICREATESTRUCTA create = {className,
@@ -91,7 +92,7 @@ inline HWND CreateMaximizedChild(HWND mdiClient, const char* className, const ch
                                CW_USEDEFAULT,
                                CW_USEDEFAULT,
                                CW_USEDEFAULT,
-                               WS_MAXIMIZE | WS_OVERLAPPEDWINDOW,
+                               WS_VISIBLE | WS_MAXIMIZE | WS_OVERLAPPEDWINDOW,
                                0};
     return reinterpret_cast<HWND>(
         SendMessageA(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
