@@ -4,6 +4,7 @@
 #include "base/CmdUI.h"
 #include "ui/ControlBar.h"
 #include "ui/FrameWnd.h"
+#include "ui/MDIFrameWnd.h"
 #include "base/UiConstants.h"
 
 DEFINE_CLASS_INFO(CWinThread, CCmdTarget)
@@ -207,6 +208,7 @@ bool CWinThread::PreFilterMessage(MSG* msg)
 void CWinThread::IdleUpdateWindows()
 {
     CWnd* main = m_pMainWnd;
+    CMDIFrameWnd::ActiveWindowHold hold(main);
     bool mainUpdated = main && main->m_hWnd && IsWindowVisible(main->m_hWnd);
     if (mainUpdated)
     {

@@ -199,6 +199,7 @@ void CMDIChildWnd::ShowAndActivate(int showCommand)
 
 LRESULT CMDIChildWnd::OnMdiActivate(WPARAM, LPARAM lParam)
 {
+    ForgetActiveWindow();
     LRESULT result = Default();
     HWND activated = reinterpret_cast<HWND>(lParam);
     HandleActivation(activated == m_hWnd, activated);
@@ -259,12 +260,19 @@ LRESULT CMDIChildWnd::OnNcActivate(WPARAM, LPARAM)
 
 LRESULT CMDIChildWnd::OnSize(WPARAM wParam, LPARAM)
 {
+    ForgetActiveWindow();
     LRESULT result = Default();
     if (wParam != SIZE_MINIMIZED)
         LayoutBars();
     if (CMDIFrameWnd* frame = MainFrame())
         frame->RefreshTitle(true);
     return result;
+}
+
+void CMDIChildWnd::ForgetActiveWindow()
+{
+    if (CMDIFrameWnd* frame = MainFrame())
+        frame->ForgetActiveWindow();
 }
 
 bool CMDIChildWnd::UpdateClientEdge()
@@ -293,6 +301,7 @@ LRESULT CMDIChildWnd::OnWindowPosChanging(WPARAM, LPARAM lParam)
 
 LRESULT CMDIChildWnd::OnDestroy(WPARAM, LPARAM)
 {
+    ForgetActiveWindow();
     UpdateClientEdge();
     return Default();
 }

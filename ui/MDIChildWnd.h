@@ -44,5 +44,6 @@ private:
     void ShowCaption(const std::string& caption);
     // Whether the MDI client shows its sunken edge, given the active window.
     bool UpdateClientEdge();
+    void ForgetActiveWindow();
     bool m_bEdgeAfterView = false; // the frame's edge unless its view draws one
 };

@@ -83,13 +83,35 @@ LRESULT CMDIFrameWnd::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
     return DefFrameProcA(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
 }
 
+CMDIFrameWnd::ActiveWindowHold::ActiveWindowHold(CWnd* main)
+{
+    if (main && main->IsKindOf(&CMDIFrameWnd::classInfo))
+    {
+        m_hFrame = main->m_hWnd;
+        ++static_cast<CMDIFrameWnd*>(main)->m_nActiveWindowHolds;
+    }
+}
+
+CMDIFrameWnd::ActiveWindowHold::~ActiveWindowHold()
+{
+    auto* frame = static_cast<CMDIFrameWnd*>(FromHandlePermanent(m_hFrame));
+    if (frame && frame->IsKindOf(&CMDIFrameWnd::classInfo) && --frame->m_nActiveWindowHolds == 0)
+        frame->ForgetActiveWindow();
+}
+
 CMDIChildWnd* CMDIFrameWnd::ActiveDocumentWindow(bool* maximized)
 {
-    BOOL max = FALSE;
-    HWND active = m_hWndMDIClient
-                      ? reinterpret_cast<HWND>(SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0,
-                                                            reinterpret_cast<LPARAM>(&max)))
-                      : nullptr;
+    if (!m_bActiveKnown)
+    {
+        m_bActiveKnownMaximized = FALSE;
+        m_hActiveKnown = m_hWndMDIClient ? reinterpret_cast<HWND>(SendMessageA(
+                                               m_hWndMDIClient, WM_MDIGETACTIVE, 0,
+                                               reinterpret_cast<LPARAM>(&m_bActiveKnownMaximized)))
+                                         : nullptr;
+        m_bActiveKnown = m_nActiveWindowHolds > 0;
+    }
+    BOOL max = m_bActiveKnownMaximized;
+    HWND active = m_hActiveKnown;
     if (maximized)
         *maximized = max != FALSE;
     CWnd* wnd = FromHandlePermanent(active);

@@ -44,6 +44,21 @@ public:
     // has none; asking, when given, changes it only while it is the active one.
     // Whether it changed.
     bool UpdateClientEdge(const CMDIChildWnd* asking);
+    // While the bars are brought up to date, the MDI client is asked once for its
+    // active window: every update handler asks again, and none activates another.
+    class ActiveWindowHold
+    {
+    public:
+        explicit ActiveWindowHold(CWnd* main);
+        ~ActiveWindowHold();
+        ActiveWindowHold(const ActiveWindowHold&) = delete;
+        ActiveWindowHold& operator=(const ActiveWindowHold&) = delete;
+
+    private:
+        HWND m_hFrame = nullptr;
+    };
+    // Any change of the active window, or of its state, is asked again.
+    void ForgetActiveWindow() { m_bActiveKnown = false; }
     bool HasOwnTitle() const { return !m_strOwnTitle.empty(); }
     // Makes the platform compose the caption again from the maximized window's.
     void ShowOwnTitleAgain();
@@ -77,4 +92,8 @@ private:
     void ShowFloatingBars();
     std::string m_strOwnTitle; // what the frame last titled itself
     int m_nNewWindowHolds = 0;
+    int m_nActiveWindowHolds = 0;
+    bool m_bActiveKnown = false;
+    HWND m_hActiveKnown = nullptr;
+    BOOL m_bActiveKnownMaximized = FALSE;
 };
