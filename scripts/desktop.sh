@@ -32,16 +32,30 @@ qp_wine_run() { setarch "$(uname -m)" -R "$@"; }
 
 # Wine hands an 8-bit Windows program its file names in the ANSI code page, which
 # it takes from the Unix locale; a character outside it arrives as "?" or as a
-# look-alike letter, naming another file or none.
+# look-alike letter, naming another file or none. Prints nothing when Wine does
+# not answer.
 qp_ansi_code_page() {
-    qp_wine_run wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\Codepage' /v ACP \
-        2>/dev/null | tr -d '\r' | while read -r name _ value; do
-        [ "$name" = ACP ] && echo "$value"
-    done
+    local answer
+    answer=$(qp_wine_run wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\Codepage' \
+        /v ACP 2>/dev/null) || return 0
+    awk '$1 == "ACP" && $3 ~ /^[0-9]+$/ { print $3 }' <<<"${answer//$'\r'/}"
+}
+
+# Why a name beyond ASCII cannot be checked against CODE_PAGE (empty when Wine did
+# not say it); nothing when it can.
+qp_unchecked_code_page() {
+    local charset=$1 code_page=$2
+    if [ -z "$code_page" ]; then
+        echo "Wine did not say which Windows code page Quillpad gets file names in, so they" \
+            "cannot be checked; try again, or rename it"
+    elif ! iconv -f "$charset" -t "CP$code_page" </dev/null 2>/dev/null; then
+        echo "iconv does not know the Windows code page $code_page that Quillpad gets file" \
+            "names in, so they cannot be checked; rename it"
+    fi
 }
 
 qp_check_ansi_path() {
-    local path=$1 charset code_page
+    local path=$1 charset code_page unchecked
     # Wine reads Unix names in the locale's character set, UTF-8 for plain ASCII.
     charset=$(locale charmap 2>/dev/null) || true
     case $charset in
@@ -49,10 +63,13 @@ qp_check_ansi_path() {
     esac
     iconv -f "$charset" -t ASCII <<<"$path" >/dev/null 2>&1 && return 0
     code_page=$(qp_ansi_code_page)
-    case $code_page in
-    '' | 65001) return 0 ;;
-    esac
-    iconv -l | grep -qiw "CP$code_page" || return 0
+    [ "$code_page" = 65001 ] && return 0
+    # A name that cannot be checked is refused too: changed, it could name another file.
+    unchecked=$(qp_unchecked_code_page "$charset" "$code_page")
+    if [ -n "$unchecked" ]; then
+        echo "quillpad: cannot open $path: its path has characters outside ASCII, and $unchecked" >&2
+        return 1
+    fi
     iconv -f "$charset" -t "CP$code_page" <<<"$path" >/dev/null 2>&1 && return 0
     echo "quillpad: cannot open $path: its path has characters that the Windows code page" \
         "$code_page lacks, and Quillpad gets file names in that code page (Wine takes it" \
@@ -85,7 +102,8 @@ qp_make_launcher() {
     local out=$1 exe=$2 installed_by=$3 reinstall=$4
     # The launcher carries its own copy of these functions.
     local functions
-    functions=$(declare -f qp_wine_run qp_ansi_code_page qp_check_ansi_path qp_windows_path)
+    functions=$(declare -f qp_wine_run qp_ansi_code_page qp_unchecked_code_page \
+        qp_check_ansi_path qp_windows_path)
     awk -v functions="$functions" -v exe="$exe" -v installed_by="$installed_by" \
         -v reinstall="$reinstall" '
         $0 == "@QUILLPAD_SHARED_FUNCTIONS@" { print functions; next }

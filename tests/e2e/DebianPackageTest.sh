@@ -2,8 +2,9 @@
 # The Debian package, as a user gets it, without touching this machine: install it
 # with dpkg into a scratch root of its own, start its quillpad with a file for a
 # user who never ran it (the first start says that it prepares), see the file's
-# window, see a name Wine cannot carry refused, purge it and find none of its
-# files left, the user's own prefix kept.
+# window, see a name Wine cannot carry refused, and one it cannot check when Wine
+# does not say its code page, purge it and find none of its files left, the user's
+# own prefix kept.
 #   DebianPackageTest.sh BUILD-DIR QPDRIVE-EXE DEB
 set -euo pipefail
 QP_BUILD=$1
@@ -56,6 +57,15 @@ if "$launcher" "$scratch/notes/łódź.txt" 2>"$scratch/err"; then
 fi
 grep -q "łódź.txt: its path has characters that the Windows code page 1252 lacks" "$scratch/err" ||
     fail "the refusal does not say why: $(cat "$scratch/err")"
+# Nor does it take a name it cannot check, when Wine does not say its code page.
+mkdir -p "$scratch/mute"
+printf '#!/bin/sh\nexit 1\n' >"$scratch/mute/wine"
+chmod 755 "$scratch/mute/wine"
+if PATH=$scratch/mute:$PATH "$launcher" "$scratch/notes/łódź.txt" 2>"$scratch/err"; then
+    fail "the launcher took a name it could not check"
+fi
+grep -q "łódź.txt: its path has characters outside ASCII, and Wine did not say" "$scratch/err" ||
+    fail "the refusal of an unchecked name does not say why: $(cat "$scratch/err")"
 
 qp_wine_kill_server "$prefix"
 in_root --purge quillpad || fail "dpkg could not remove it: $(cat "$log")"
