@@ -91,8 +91,15 @@ function(quillpad_add_gtest_executable target)
         quillpad_add_resources(${target})
     endif()
     target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} gmock gtest)
-    # Every case file reads these two, which take most of its compile time.
-    target_precompile_headers(${target} PRIVATE <windows.h> <gtest/gtest.h>)
+    # Every case file reads these two, which take most of its compile time. One
+    # precompiled copy serves every test program: each copy is about 150 MB.
+    get_property(pch_owner GLOBAL PROPERTY QUILLPAD_TEST_PCH_OWNER)
+    if(pch_owner)
+        target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+    else()
+        target_precompile_headers(${target} PRIVATE <windows.h> <gtest/gtest.h>)
+        set_property(GLOBAL PROPERTY QUILLPAD_TEST_PCH_OWNER ${target})
+    endif()
     set(needs_app)
     if(arg_NEEDS_APP)
         set(needs_app NEEDS_APP)
