@@ -7,7 +7,7 @@
 #include "doc/DocManager.h"
 #include "doc/DocTemplate.h"
 #include "doc/Document.h"
-#include "base/Commands.h"
+#include "res/Commands.h"
 #include "base/Diagnostics.h"
 #include "ui/FrameWnd.h"
 #include "base/Handles.h"

@@ -1,11 +1,11 @@
 #pragma once
 // Window-layer constants: private messages, routing codes, frame and bar
-// styles, child-window ids. Command ids live in base/Commands.h (shared with
+// styles, child-window ids. Command ids live in res/Commands.h (shared with
 // the resource script).
 
 #include <windows.h>
 
-#include "base/Commands.h"
+#include "res/Commands.h"
 
 // Private messages of the frame layer.
 constexpr UINT MSG_SIZE_PARENT = 0x0361;

@@ -33,7 +33,7 @@
 #include "text/QuillpadView.h"
 #include "text/TextConstants.h"
 #include "ui/ChildFrm.h"
-#include "base/Commands.h"
+#include "res/Commands.h"
 #include "ui/MainFrm.h"
 #include "base/UiConstants.h"
 

@@ -4,7 +4,7 @@
 #include "doc/DocConstants.h"
 #include "file/PathRules.h"
 #include "base/CmdUI.h"
-#include "base/Commands.h"
+#include "res/Commands.h"
 
 #include <mbctype.h>
 

@@ -1,9 +1,9 @@
 #ifndef QUILLPAD_RES_RESOURCE_H
 #define QUILLPAD_RES_RESOURCE_H
 /* Resource ids. Plain defines: shared by the C++ code and the resource
-   script. Command prompts use the command ids of base/Commands.h. */
+   script. Command prompts use the command ids of res/Commands.h. */
 
-#include "base/Commands.h"
+#include "res/Commands.h"
 
 /* Main frame (menu, accelerators, toolbar, bitmap, icon, title string)
    and the text document type (menu, icon, template string) */

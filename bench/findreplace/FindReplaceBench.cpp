@@ -29,7 +29,7 @@
 #include "text/TextConstants.h"
 #include "text/TextSearch.h"
 #include "ui/ChildFrm.h"
-#include "base/Commands.h"
+#include "res/Commands.h"
 #include "ui/MDIFrameWnd.h"
 
 namespace

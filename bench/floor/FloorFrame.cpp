@@ -29,7 +29,7 @@
 #include <map>
 #include <string>
 
-#include "base/Commands.h"
+#include "res/Commands.h"
 #include "base/UiConstants.h"
 #include "bench/floor/FloorFiles.h"
 #include "bench/floor/FloorPrint.h"

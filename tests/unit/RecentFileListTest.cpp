@@ -5,7 +5,7 @@
 #include "file/PathRules.h"
 #include "doc/RecentFileList.h"
 #include "base/CmdUI.h"
-#include "base/Commands.h"
+#include "res/Commands.h"
 
 #include <mbctype.h>
 

@@ -1,5 +1,5 @@
-#ifndef QUILLPAD_UI_COMMANDS_H
-#define QUILLPAD_UI_COMMANDS_H
+#ifndef QUILLPAD_RES_COMMANDS_H
+#define QUILLPAD_RES_COMMANDS_H
 /* Command and status-indicator ids. Plain defines: the resource script
    includes this file too. The string with a command's number is its
    prompt, optionally followed by "\n" and the tool tip. */
