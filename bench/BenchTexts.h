@@ -10,6 +10,12 @@
 
 constexpr UINT WORDS_LINE_LENGTH = 78; // and CR LF
 
+// Replace All's rows: this many lines begin with the needle, replaced by a word of
+// the same length.
+constexpr int MATCHES = 10000;
+constexpr const char* NEEDLE = "quill";
+constexpr const char* REPLACEMENT = "plume";
+
 // Lines of 70 characters up to size bytes.
 inline std::string LinesText(size_t size = TEXT_LIMIT)
 {

@@ -34,9 +34,6 @@
 namespace
 {
 constexpr int DOCUMENTS_FOR_MEMORY = 10;
-constexpr int MATCHES = 10000;
-constexpr const char* NEEDLE = "quill";
-constexpr const char* REPLACEMENT = "plume";
 constexpr const char* FOUND = "zebra";
 constexpr size_t FOUND_FROM_END = 200;
 constexpr DWORD LONG_TIMEOUT_MS = 5 * 60 * 1000;

@@ -34,11 +34,8 @@
 
 namespace
 {
-constexpr int MATCHES = 10000;
 constexpr int LOOP_MATCHES = 100;
 constexpr const char* ABSENT = "zebra";
-constexpr const char* NEEDLE = "quill";
-constexpr const char* REPLACEMENT = "plume";
 
 CBenchApp theBenchApp;
 
