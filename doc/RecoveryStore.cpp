@@ -8,6 +8,7 @@
 #include "doc/Document.h"
 #include "file/Archive.h"
 #include "file/File.h"
+#include "file/FileConstants.h"
 #include "file/FileIdentity.h"
 #include "file/PathRules.h"
 #include "file/PrivateFolder.h"
@@ -30,7 +31,6 @@ namespace
 {
 constexpr const char* RECOVERY_FOLDER = "Recovery";
 constexpr const char* FILE_EXTENSION = ".qpr";
-constexpr const char* TEMP_SUFFIX = ".tmp";
 constexpr const char* HEADER_MAGIC = "Quillpad recovery 1";
 constexpr const char* HEADER_END = "\r\n\r\n";
 constexpr UINT HEADER_MAX = 2048;
@@ -385,7 +385,7 @@ bool CRecoveryStore::WriteAside(CDocument* document)
     if (entry.fileName.empty())
         entry.fileName = m_strOwnPrefix + std::to_string(++m_nFileSerial) + FILE_EXTENSION;
     std::string target = FilePath(entry.fileName);
-    std::string temporary = target + TEMP_SUFFIX;
+    std::string temporary = target + UNFINISHED_SUFFIX;
     if (!CreatePrivateFolder(m_strFolder))
         return false;
     CFile file;
@@ -444,23 +444,23 @@ void CRecoveryStore::RemoveOwnFiles()
 std::vector<LeftOverText> CRecoveryStore::CollectLeftOvers()
 {
     std::vector<LeftOverText> leftOvers;
-    ForEachFile(
-        FilePath("*"),
-        [&](const char* name)
-        {
-            ProcessMark owner;
-            bool temporary = false;
-            if (!ProcessMark::FromFileName(name, FILE_EXTENSION, TEMP_SUFFIX, owner, temporary) ||
-                owner.Runs())
-                return;
-            std::string path = FilePath(name);
-            LeftOverText left;
-            left.ownerStart = owner.startTime;
-            if (!temporary && ReadLeftOver(path, left))
-                leftOvers.push_back(left);
-            else
-                DeleteFileA(path.c_str());
-        });
+    ForEachFile(FilePath("*"),
+                [&](const char* name)
+                {
+                    ProcessMark owner;
+                    bool temporary = false;
+                    if (!ProcessMark::FromFileName(name, FILE_EXTENSION, UNFINISHED_SUFFIX, owner,
+                                                   temporary) ||
+                        owner.Runs())
+                        return;
+                    std::string path = FilePath(name);
+                    LeftOverText left;
+                    left.ownerStart = owner.startTime;
+                    if (!temporary && ReadLeftOver(path, left))
+                        leftOvers.push_back(left);
+                    else
+                        DeleteFileA(path.c_str());
+                });
     // The instance started first first, and each one's in the order its
     // documents were first kept, so the windows come back alike.
     std::sort(leftOvers.begin(), leftOvers.end(),

@@ -12,7 +12,6 @@
 namespace
 {
 constexpr const char* RECORD_EXTENSION = ".qps";
-constexpr const char* UNFINISHED_SUFFIX = ".tmp";
 constexpr const char* MAGIC = "Quillpad save 1";
 constexpr const char* KEY_TEMPORARY = "Temporary ";
 constexpr const char* KEY_REWRITE = "Rewrite ";
