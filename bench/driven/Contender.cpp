@@ -119,8 +119,10 @@ double Contender::StartToIdle(const std::vector<std::string>& files)
 {
     EmptyKeptTexts(m_kind);
     m_driver = std::make_unique<e2e::QuillpadDriver>(m_kind.exe);
+    std::vector<std::string> arguments = m_kind.arguments;
+    arguments.insert(arguments.end(), files.begin(), files.end());
     double start = NowMs();
-    m_driver->spawn(files);
+    m_driver->spawn(arguments);
     m_driver->watchIdle();
     do
         m_driver->waitUntilIdle(START_TIMEOUT_MS);

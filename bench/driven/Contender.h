@@ -18,6 +18,7 @@ struct ContenderKind
 {
     std::string name; // as the table names it
     std::string exe;
+    std::vector<std::string> arguments; // before the files of a start
     // Menu paths of the jobs asked of it; empty where it has no such command.
     std::string openPath;
     std::string savePath;

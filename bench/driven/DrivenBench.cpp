@@ -96,6 +96,7 @@ struct Kinds
 {
     ContenderKind quillpad;
     ContenderKind floor;
+    ContenderKind floorAsDocument; // the floor making its windows as the program does
     ContenderKind notepad;
 };
 
@@ -126,6 +127,9 @@ Kinds MakeKinds()
     kinds.quillpad.keptTextsFolder = std::string(appData) + "\\Quillpad\\Recovery";
     kinds.floor = Kind("floor", folder + "bench_floor.exe", "Window/New Window", "");
     kinds.floor.replacePath = "Edit/Replace...";
+    kinds.floorAsDocument = kinds.floor;
+    kinds.floorAsDocument.name = "floor made as the document window";
+    kinds.floorAsDocument.arguments = {FLOOR_AS_DOCUMENT_WINDOW};
     kinds.notepad = Kind("notepad", "notepad.exe", "", "Search/Search...");
     kinds.notepad.answersFoundWithSelection = false;
     return kinds;
@@ -325,6 +329,9 @@ void CloseActiveDocument(Contender& contender)
     }
 }
 
+// Beside the floor, a second reference for the same rounds of Quillpad: the
+// floor making its document window with the platform steps the program's
+// document window takes. It shows what of the row those steps cost.
 void RowOpenThroughDialog(const Kinds& kinds, int rounds, size_t size, const char* label)
 {
     const std::string text = LinesText(size);
@@ -333,7 +340,13 @@ void RowOpenThroughDialog(const Kinds& kinds, int rounds, size_t size, const cha
                  " through the Open dialog, OK to text shown and idle");
     row.floorName = "a new maximized document window, the text as a block";
     row.goal = "<= 1.1x floor, faster than notepad";
+    TableRow asDocument(row.measure + ", vs a floor made as the document window");
+    asDocument.floorName = "the same window made hidden, brought to the top, shown maximized, "
+                           "activated, its menu refreshed and drawn, its caption set after the "
+                           "text";
+    asDocument.goal = "<= 1.1x this floor";
     std::vector<Entry> entries = EntriesFor(kinds, row, true);
+    entries.insert(entries.begin() + 2, {Contender(kinds.floorAsDocument), &asDocument.floor});
     StartAll(entries, {});
     for (Entry& entry : entries)
     {
@@ -354,6 +367,9 @@ void RowOpenThroughDialog(const Kinds& kinds, int rounds, size_t size, const cha
     EndAll(entries);
     row.verdict = Verdict(AtMost(row, 1.1) && FasterThanNotepad(row));
     PrintTableRow(g_report, row);
+    asDocument.quillpad = row.quillpad;
+    asDocument.verdict = Verdict(AtMost(asDocument, 1.1));
+    PrintTableRow(g_report, asDocument);
 }
 
 // Home, Delete and the letter: the first character of the text becomes the letter.

@@ -81,21 +81,25 @@ inline void HandOver(HWND edit, HLOCAL block)
     LocalFree(old);
 }
 
-// A new document window of class className in the MDI client, shown maximized:
-// the platform does not show it by itself when the client takes all styles.
-inline HWND CreateMaximizedChild(HWND mdiClient, const char* className, const char* title)
+// The floor program's switch (its first argument) that makes its document
+// windows as the program makes its own (bench/floor/FloorFrame.cpp).
+constexpr const char* FLOOR_AS_DOCUMENT_WINDOW = "/asdocumentwindow";
+
+// A new document window of class className in the MDI client, of that style.
+inline HWND CreateChild(HWND mdiClient, const char* className, const char* title, DWORD style)
 {
-    MDICREATESTRUCTA create = {className,
-                               title,
-                               GetModuleHandleA(nullptr),
-                               CW_USEDEFAULT,
-                               CW_USEDEFAULT,
-                               CW_USEDEFAULT,
-                               CW_USEDEFAULT,
-                               WS_VISIBLE | WS_MAXIMIZE | WS_OVERLAPPEDWINDOW,
-                               0};
+    MDICREATESTRUCTA create = {className,     title,         GetModuleHandleA(nullptr),
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, style,         0};
     return reinterpret_cast<HWND>(
         SendMessageA(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+}
+
+// A new document window shown maximized: the platform does not show it by
+// itself when the client takes all styles.
+inline HWND CreateMaximizedChild(HWND mdiClient, const char* className, const char* title)
+{
+    return CreateChild(mdiClient, className, title, WS_VISIBLE | WS_MAXIMIZE | WS_OVERLAPPEDWINDOW);
 }
 
 // Writes the bytes to path, flushed to disk when flush says so.

@@ -17,7 +17,10 @@
 // (the platform's Replace dialog) answers Replace All: every window of the
 // document gets the replaced text as a new block.
 //
-//   bench_floor.exe [file...]
+// With /asdocumentwindow its document windows are made as the program makes
+// its own, paying the same platform steps: see NewWindowAsTheProgramMakesIt.
+//
+//   bench_floor.exe [/asdocumentwindow] [file...]
 //   bench_floor.exe /pt file printer driver port   (bench/floor/FloorPrint.h)
 
 #include <windows.h>
@@ -58,6 +61,7 @@ char g_findWhat[SEARCH_BOX_SIZE] = "";
 char g_replaceWith[SEARCH_BOX_SIZE] = "";
 FINDREPLACEA g_replace = {};
 HWND g_replaceDialog = nullptr;
+bool g_asDocumentWindow = false; // FLOOR_AS_DOCUMENT_WINDOW
 
 HWND CreateToolbar(HWND frame)
 {
@@ -152,23 +156,53 @@ HWND ActiveChild()
     return reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDIGETACTIVE, 0, 0));
 }
 
-// A new document window is the active one, as the program's are.
-HWND NewDocumentWindow(const std::string& title)
+// The bare way to a shown, maximized document window with its title.
+HWND NewBareWindow(const std::string& title)
 {
     HWND child = CreateMaximizedChild(g_client, CHILD_CLASS, title.c_str());
     SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
     return child;
 }
 
+// The platform steps the program's document window takes: created hidden and
+// untitled, brought to the top, shown maximized, activated, the window list
+// refreshed and the menu bar drawn again; its caption comes after its text
+// (NameAfterText).
+HWND NewWindowAsTheProgramMakesIt()
+{
+    HWND child = CreateChild(g_client, CHILD_CLASS, "", WS_OVERLAPPEDWINDOW);
+    BringWindowToTop(child);
+    ShowWindow(child, SW_SHOWMAXIMIZED);
+    SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+    SendMessageA(g_client, WM_MDIREFRESHMENU, 0, 0);
+    DrawMenuBar(g_frame);
+    return child;
+}
+
+// A new document window is the active one, as the program's are.
+HWND NewDocumentWindow(const std::string& title)
+{
+    return g_asDocumentWindow ? NewWindowAsTheProgramMakesIt() : NewBareWindow(title);
+}
+
+void NameAfterText(HWND child, const std::string& title)
+{
+    if (g_asDocumentWindow)
+        SetWindowTextA(child, title.c_str());
+}
+
 void OpenDocumentWindow(const std::string& path)
 {
-    HWND child = NewDocumentWindow(TitleOf(path));
+    const std::string title = TitleOf(path);
+    HWND child = NewDocumentWindow(title);
     g_documents[child] = child;
-    if (path.empty())
-        return;
-    g_paths[child] = path;
-    if (HLOCAL block = ReadIntoBlock(path))
-        HandOver(EditOf(child), block);
+    if (!path.empty())
+    {
+        g_paths[child] = path;
+        if (HLOCAL block = ReadIntoBlock(path))
+            HandOver(EditOf(child), block);
+    }
+    NameAfterText(child, title);
 }
 
 void OnOpen()
@@ -210,10 +244,12 @@ void OnNewWindow()
     HWND edit = EditOf(active);
     auto text = reinterpret_cast<HLOCAL>(SendMessageA(edit, EM_GETHANDLE, 0, 0));
     HLOCAL copy = CopyBlock(text);
-    HWND child = NewDocumentWindow(std::string(title) + ":2");
+    const std::string newTitle = std::string(title) + ":2";
+    HWND child = NewDocumentWindow(newTitle);
     g_paths[child] = path;
     g_documents[child] = g_documents.count(active) ? g_documents[active] : active;
     HandOver(EditOf(child), copy);
+    NameAfterText(child, newTitle);
 }
 
 void OnReplace()
@@ -385,9 +421,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     // The bars and the client take their places before the document windows come,
     // so that each control wraps its text once, at its final width.
     LayOut(g_frame);
-    if (__argc < 2)
+    int firstFile = 1;
+    if (__argc > 1 && strcmp(__argv[1], FLOOR_AS_DOCUMENT_WINDOW) == 0)
+    {
+        g_asDocumentWindow = true;
+        firstFile = 2;
+    }
+    if (__argc <= firstFile)
         OpenDocumentWindow("");
-    for (int i = 1; i < __argc; ++i)
+    for (int i = firstFile; i < __argc; ++i)
         OpenDocumentWindow(__argv[i]);
     ShowWindow(g_frame, showCommand);
     UpdateWindow(g_frame);
