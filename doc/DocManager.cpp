@@ -7,6 +7,7 @@
 #include "doc/Document.h"
 #include "doc/FileDialog.h"
 #include "file/FileException.h"
+#include "file/FullPathScope.h"
 #include "doc/NewTypeDlg.h"
 #include "file/PathRules.h"
 #include "res/Resource.h"
@@ -98,6 +99,8 @@ CDocument* CDocManager::FindOpenDocument(const char* fullPath) const
 
 CDocument* CDocManager::OpenDocumentByPath(const char* path)
 {
+    // Each step of the open asks for the file's canonical path; it is worked out once.
+    FullPathScope onePath;
     std::string name = StripQuotes(path);
     if (!AcceptFileName(name))
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/Platform.h"
 #include "file/FileConstants.h"
+#include "file/FullPathScope.h"
 
 #include <commdlg.h>
 #include <shlobj.h>
@@ -221,25 +222,25 @@ std::string GetRootOfPath(const char* path)
     return sep == std::string::npos ? text : text.substr(0, sep + 1);
 }
 
-std::string MakeFullPath(const char* path, bool* ok)
+namespace
 {
-    if (ok)
-        *ok = false;
-    std::string input = path ? path : "";
+// The canonical full path of input, asked of the file system.
+FullPathScope::Answer WorkOutFullPath(const std::string& input)
+{
     if (input.size() > static_cast<size_t>(PATH_MAX_CHARS))
-        return input;
+        return {input, false};
     char full[PATH_BUFFER];
     char* filePart = nullptr;
     DWORD len = GetFullPathNameA(input.c_str(), PATH_BUFFER, full, &filePart);
     if (len == 0 || len >= static_cast<DWORD>(PATH_BUFFER))
-        return input;
+        return {input, false};
     std::string result = full;
     size_t nameOffset = filePart ? static_cast<size_t>(filePart - full) : result.size();
 
     DWORD flags = 0;
     std::string root = GetRootOfPath(result.c_str());
     if (!GetVolumeInformationA(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
-        return result;
+        return {result, false};
     if (!(flags & FS_CASE_IS_PRESERVED))
         CharUpperA(result.data());
     if (!(flags & FS_UNICODE_STORED_ON_DISK) && !HasWildcards(input))
@@ -252,9 +253,20 @@ std::string MakeFullPath(const char* path, bool* ok)
             result = CutPath((result.substr(0, nameOffset) + data.cFileName).c_str());
         }
     }
+    return {result, true};
+}
+} // namespace
+
+std::string MakeFullPath(const char* path, bool* ok)
+{
+    std::string input = path ? path : "";
+    const FullPathScope::Answer* known = FullPathScope::Recall(input);
+    FullPathScope::Answer answer = known ? *known : WorkOutFullPath(input);
+    if (!known)
+        FullPathScope::Remember(input, answer);
     if (ok)
-        *ok = true;
-    return result;
+        *ok = answer.ok;
+    return answer.fullPath;
 }
 
 bool SamePath(const char* a, const char* b)

@@ -29,6 +29,7 @@ std::string GetRootOfPath(const char* path);
 
 // Canonical full path: absolute, dots removed, letter case as stored on disk.
 // The result is usable even when ok is false; a path too long is returned as given.
+// Inside a FullPathScope a path already asked about gets the same answer again.
 std::string MakeFullPath(const char* path, bool* ok = nullptr);
 
 bool SamePath(const char* a, const char* b);
