@@ -341,9 +341,9 @@ void RowOpenThroughDialog(const Kinds& kinds, int rounds, size_t size, const cha
     row.floorName = "a new maximized document window, the text as a block";
     row.goal = "<= 1.1x floor, faster than notepad";
     TableRow asDocument(row.measure + ", vs a floor made as the document window");
-    asDocument.floorName = "the same window made hidden, brought to the top, shown maximized, "
-                           "activated, its menu refreshed and drawn, its caption set after the "
-                           "text";
+    asDocument.floorName = "the same window made hidden, brought to the top, shown maximized and "
+                           "activated, each activation setting and drawing the menu, then shown "
+                           "again and its caption set after the text";
     asDocument.goal = "<= 1.1x this floor";
     std::vector<Entry> entries = EntriesFor(kinds, row, true);
     entries.insert(entries.begin() + 2, {Contender(kinds.floorAsDocument), &asDocument.floor});

@@ -17,8 +17,9 @@
 // (the platform's Replace dialog) answers Replace All: every window of the
 // document gets the replaced text as a new block.
 //
-// With /asdocumentwindow its document windows are made as the program makes
-// its own, paying the same platform steps: see NewWindowAsTheProgramMakesIt.
+// With /asdocumentwindow its document windows are made, activated and shown as
+// the program's are, paying the same platform steps: see
+// NewWindowAsTheProgramMakesIt, ShowMenuOfActivation and ShowAfterText.
 //
 //   bench_floor.exe [/asdocumentwindow] [file...]
 //   bench_floor.exe /pt file printer driver port   (bench/floor/FloorPrint.h)
@@ -62,6 +63,8 @@ char g_replaceWith[SEARCH_BOX_SIZE] = "";
 FINDREPLACEA g_replace = {};
 HWND g_replaceDialog = nullptr;
 bool g_asDocumentWindow = false; // FLOOR_AS_DOCUMENT_WINDOW
+HMENU g_documentMenu = nullptr;  // the menu bar
+HMENU g_windowMenu = nullptr;    // its Window popup, where the MDI client lists the windows
 
 HWND CreateToolbar(HWND frame)
 {
@@ -109,6 +112,19 @@ void LayOut(HWND frame)
     MoveWindow(g_client, 0, top, area.right, bottom - top, TRUE);
 }
 
+// A document window made as the program's, at each activation and
+// deactivation: the menu set again (the window list refreshed for the window
+// losing it), then the menu bar drawn.
+void ShowMenuOfActivation(bool activating)
+{
+    if (activating)
+        SendMessageA(g_client, WM_MDISETMENU, reinterpret_cast<WPARAM>(g_documentMenu),
+                     reinterpret_cast<LPARAM>(g_windowMenu));
+    else
+        SendMessageA(g_client, WM_MDIREFRESHMENU, 0, 0);
+    DrawMenuBar(g_frame);
+}
+
 LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND edit = GetDlgItem(window, WID_CLIENT_PANE);
@@ -133,6 +149,14 @@ LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SETFOCUS:
         SetFocus(edit);
         return 0;
+    case WM_MDIACTIVATE:
+        if (g_asDocumentWindow && lParam)
+        {
+            LRESULT result = DefMDIChildProcA(window, message, wParam, lParam);
+            ShowMenuOfActivation(reinterpret_cast<HWND>(lParam) == window);
+            return result;
+        }
+        break;
     case WM_DESTROY:
         g_paths.erase(window);
         g_documents.erase(window);
@@ -166,8 +190,8 @@ HWND NewBareWindow(const std::string& title)
 
 // The platform steps the program's document window takes: created hidden and
 // untitled, brought to the top, shown maximized, activated, the window list
-// refreshed and the menu bar drawn again; its caption comes after its text
-// (NameAfterText).
+// refreshed; each activation sets the menu and draws it (ChildProc). Its text
+// comes next, then ShowAfterText.
 HWND NewWindowAsTheProgramMakesIt()
 {
     HWND child = CreateChild(g_client, CHILD_CLASS, "", WS_OVERLAPPEDWINDOW);
@@ -175,7 +199,6 @@ HWND NewWindowAsTheProgramMakesIt()
     ShowWindow(child, SW_SHOWMAXIMIZED);
     SendMessageA(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
     SendMessageA(g_client, WM_MDIREFRESHMENU, 0, 0);
-    DrawMenuBar(g_frame);
     return child;
 }
 
@@ -185,10 +208,18 @@ HWND NewDocumentWindow(const std::string& title)
     return g_asDocumentWindow ? NewWindowAsTheProgramMakesIt() : NewBareWindow(title);
 }
 
-void NameAfterText(HWND child, const std::string& title)
+// After its text, the program's window is shown and brought to the top again,
+// the window list refreshed, its caption set and the list refreshed for it.
+void ShowAfterText(HWND child, const std::string& title)
 {
-    if (g_asDocumentWindow)
-        SetWindowTextA(child, title.c_str());
+    if (!g_asDocumentWindow)
+        return;
+    BringWindowToTop(child);
+    ShowWindow(child, SW_SHOWMAXIMIZED);
+    BringWindowToTop(child);
+    SendMessageA(g_client, WM_MDIREFRESHMENU, 0, 0);
+    SetWindowTextA(child, title.c_str());
+    SendMessageA(g_client, WM_MDIREFRESHMENU, 0, 0);
 }
 
 void OpenDocumentWindow(const std::string& path)
@@ -202,7 +233,7 @@ void OpenDocumentWindow(const std::string& path)
         if (HLOCAL block = ReadIntoBlock(path))
             HandOver(EditOf(child), block);
     }
-    NameAfterText(child, title);
+    ShowAfterText(child, title);
 }
 
 void OnOpen()
@@ -249,7 +280,7 @@ void OnNewWindow()
     g_paths[child] = path;
     g_documents[child] = g_documents.count(active) ? g_documents[active] : active;
     HandOver(EditOf(child), copy);
-    NameAfterText(child, newTitle);
+    ShowAfterText(child, newTitle);
 }
 
 void OnReplace()
@@ -358,9 +389,9 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CREATE:
     {
         // The window list goes into the Window menu, second from the right.
-        HMENU menu = GetMenu(frame);
-        CLIENTCREATESTRUCT client = {GetSubMenu(menu, GetMenuItemCount(menu) - 2),
-                                     WID_FIRST_MDI_CHILD};
+        g_documentMenu = GetMenu(frame);
+        g_windowMenu = GetSubMenu(g_documentMenu, GetMenuItemCount(g_documentMenu) - 2);
+        CLIENTCREATESTRUCT client = {g_windowMenu, WID_FIRST_MDI_CHILD};
         g_client = CreateWindowExA(
             WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES, 0, 0,
