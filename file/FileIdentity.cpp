@@ -38,5 +38,10 @@ bool FileIdentity::operator==(const FileIdentity& other) const
 
 bool SameFile(const char* a, const char* b)
 {
-    return SamePath(a, b) || FileIdentity::Of(a) == FileIdentity::Of(b);
+    if (SamePath(a, b))
+        return true;
+    // An unknown identity is no file's: the second name is not asked about (an
+    // untitled document's empty path beside each file opened).
+    FileIdentity first = FileIdentity::Of(a);
+    return first.Known() && first == FileIdentity::Of(b);
 }

@@ -53,6 +53,7 @@ TEST_F(FileIdentityTest, TwoFilesAreNeverOne)
     EXPECT_FALSE(SameFile(notes.c_str(), other.c_str()));
     EXPECT_FALSE(SameFile(notes.c_str(), scratch.Folder().c_str()));
     EXPECT_FALSE(SameFile(notes.c_str(), ""));
+    EXPECT_FALSE(SameFile("", notes.c_str()));
 }
 
 // Files that do not exist yet are one file only by their path.
