@@ -120,6 +120,8 @@ LRESULT CEditView::OnCreate(WPARAM wParam, LPARAM lParam)
     if (CView::OnCreate(wParam, lParam) == -1)
         return -1;
     SendMessageA(m_hWnd, EM_LIMITTEXT, TEXT_LIMIT, 0);
+    // Asked while the control is empty, when a question costs it nothing.
+    m_nTextLimit = static_cast<UINT>(SendMessageA(m_hWnd, EM_GETLIMITTEXT, 0, 0));
     SendMessageA(m_hWnd, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&m_nTabStops));
     return 0;
 }
@@ -184,7 +186,7 @@ const char* CEditView::LockControlText()
     const char* text = m_bBlockSynced && m_hTextBlock ? LockBlock(m_hTextBlock) : nullptr;
     if (!text)
     {
-        m_hTextBlock = reinterpret_cast<HLOCAL>(SendMessageA(m_hWnd, EM_GETHANDLE, 0, 0));
+        m_hTextBlock = ControlBlock();
         text = LockBlock(m_hTextBlock);
     }
     return text ? text : "";
@@ -198,11 +200,16 @@ const char* CEditView::LockBlock(HLOCAL block)
     return text;
 }
 
-// The control owns the block from now on. Its old block is freed only after the
-// switch, because the control still writes to it while it lets go.
-void CEditView::GiveBlock(HLOCAL block)
+HLOCAL CEditView::ControlBlock()
 {
-    auto old = reinterpret_cast<HLOCAL>(SendMessageA(m_hWnd, EM_GETHANDLE, 0, 0));
+    return reinterpret_cast<HLOCAL>(SendMessageA(m_hWnd, EM_GETHANDLE, 0, 0));
+}
+
+// The control owns the block from now on and shows it from its start, with the
+// caret there. Its old block is freed only after the switch, because the control
+// still writes to it while it lets go.
+void CEditView::GiveBlock(HLOCAL block, HLOCAL old)
+{
     SendMessageA(m_hWnd, EM_SETHANDLE, reinterpret_cast<WPARAM>(block), 0);
     m_hTextBlock = block;
     if (old && old != block)
@@ -318,7 +325,7 @@ void CEditView::LoadTextFrom(CArchive& archive, UINT length)
 
     if (!Platform().family95)
     {
-        GiveBlock(block.HandOver());
+        GiveBlock(block.HandOver(), ControlBlock());
         ShareOwnChange(0);
         return;
     }
@@ -384,7 +391,7 @@ void CEditView::ShowText(const std::string& text)
     }
     MovableBlock block(text.size() + 1);
     memcpy(block.Bytes(), text.c_str(), text.size() + 1);
-    GiveBlock(block.HandOver());
+    GiveBlock(block.HandOver(), ControlBlock());
 }
 
 // An edit made outside any message of a view is shown at once; inside one, when
@@ -1170,6 +1177,27 @@ ReplaceAllPlan PlanReplaceAll(const char* text, UINT length, UINT start, UINT en
         plan.result = BuildReplaceAll(search, *plan.first, state.strReplace, limit);
     return plan;
 }
+
+// More than one match: the last one begins after the first, at start.
+bool HasMatchAfter(UINT start, const ReplaceAllResult& result, const CFindReplaceState& state)
+{
+    return result.end - static_cast<UINT>(state.strFind.size()) != start;
+}
+
+// The text with every match from start on replaced but the last, which stays.
+HLOCAL BlockUpToLastMatch(const char* text, UINT length, UINT start, const ReplaceAllResult& result,
+                          const CFindReplaceState& state)
+{
+    UINT lastMatch = result.end - static_cast<UINT>(state.strFind.size());
+    size_t replaced = result.text.size() - state.strReplace.size();
+    UINT tail = length - lastMatch;
+    MovableBlock block(start + replaced + tail + 1);
+    char* bytes = block.Bytes();
+    memcpy(bytes, text, start);
+    memcpy(bytes + start, result.text.data(), replaced);
+    memcpy(bytes + start + replaced, text + lastMatch, tail + 1);
+    return block.HandOver();
+}
 } // namespace
 
 // What the loop of replacements would do, with one look at the selection and
@@ -1186,12 +1214,16 @@ void CEditView::OnReplaceAllRequest(const std::string& find, const std::string& 
     state.bNext = true;
     UINT start = 0, end = 0;
     GetSelection(start, end);
-    UINT limit = static_cast<UINT>(SendMessageA(m_hWnd, EM_GETLIMITTEXT, 0, 0));
     WaitCursorScope wait;
     ReplaceAllPlan plan;
+    OwnedLocalBlock upToLastMatch; // the control's own block is known meanwhile
     {
         TextAccess access(this);
-        plan = PlanReplaceAll(access.Text(), TextLength(), start, end, state, limit);
+        UINT length = TextLength();
+        plan = PlanReplaceAll(access.Text(), length, start, end, state, m_nTextLimit);
+        if (plan.result && !Platform().family95 && HasMatchAfter(*plan.first, *plan.result, state))
+            upToLastMatch.reset(
+                BlockUpToLastMatch(access.Text(), length, *plan.first, *plan.result, state));
     }
     if (!plan.first)
         return OnSearchFailed(state.strFind);
@@ -1200,57 +1232,56 @@ void CEditView::OnReplaceAllRequest(const std::string& find, const std::string& 
     if (!plan.firstIsMatch)
         return;
     if (plan.result)
-        ReplaceAtOnce(*plan.first, std::move(*plan.result));
+        ReplaceAtOnce(*plan.first, std::move(*plan.result), std::move(upToLastMatch));
     else
         ReplaceAllByLoop();
 }
 
-// Everything up to the last match goes in with one replacement; the loop's view
-// moves are then replayed: it scrolls to each caret in turn, further down each
-// time, so the first caret and the last match decide where the view ends up.
-void CEditView::ReplaceAtOnce(UINT start, ReplaceAllResult result)
+// Everything up to the last match goes in at once; the loop's view moves are then
+// replayed: it scrolls to each caret in turn, further down each time, so the
+// first caret and the last match decide where the view ends up. From the first
+// line on, scrolling to the first caret changes nothing that scrolling to the
+// last match does not.
+void CEditView::ReplaceAtOnce(UINT start, ReplaceAllResult result, OwnedLocalBlock upToLastMatch)
 {
-    const std::string& replacement = FindReplaceState().strReplace;
-    UINT findLength = static_cast<UINT>(FindReplaceState().strFind.size());
+    const CFindReplaceState& state = FindReplaceState();
+    const std::string& replacement = state.strReplace;
+    UINT findLength = static_cast<UINT>(state.strFind.size());
     UINT lastMatch = start + static_cast<UINT>(result.text.size() - replacement.size());
-    if (lastMatch != start)
+    if (HasMatchAfter(start, result, state))
     {
         LRESULT top = SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
-        result.text.resize(lastMatch - start); // the last match goes in on its own
-        ReplaceUpToLastMatch(start, result.end - findLength, result.text);
-        SendMessageA(m_hWnd, EM_LINESCROLL, 0,
-                     top - SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+        LRESULT shown = upToLastMatch ? ShowBlockUpToLastMatch(std::move(upToLastMatch))
+                                      : ReplaceUpToLastMatch(start, result);
+        if (top != shown)
+            SendMessageA(m_hWnd, EM_LINESCROLL, 0, top - shown);
         UINT firstCaret = start + static_cast<UINT>(replacement.size());
-        SetSelection(firstCaret, firstCaret);
+        if (top != 0)
+            SetSelection(firstCaret, firstCaret);
         SetSelection(lastMatch, lastMatch + findLength);
     }
     ReplaceSelection(replacement.c_str(), false);
 }
 
-// The text [start, lastMatch) becomes replaced. Either way the control lays out
-// all the text after start again; it takes a new block of the whole text in about
-// three quarters of the time of one replacement of most of it. The 95 family has
-// no block to hand over.
-void CEditView::ReplaceUpToLastMatch(UINT start, UINT lastMatch, const std::string& replaced)
+// The control takes a new block of the whole text in about three quarters of
+// the time of one replacement of most of it, and then shows its first line. The
+// block of the access that built it is still the control's.
+LRESULT CEditView::ShowBlockUpToLastMatch(OwnedLocalBlock block)
 {
-    if (Platform().family95)
-    {
-        SetSelection(start, lastMatch, true);
-        ReplaceSelection(replaced.c_str(), false);
-        return;
-    }
-    HLOCAL whole;
-    {
-        TextAccess access(this);
-        UINT tail = TextLength() - lastMatch;
-        MovableBlock block(start + replaced.size() + tail + 1);
-        char* bytes = block.Bytes();
-        memcpy(bytes, access.Text(), start);
-        memcpy(bytes + start, replaced.data(), replaced.size());
-        memcpy(bytes + start + replaced.size(), access.Text() + lastMatch, tail + 1);
-        whole = block.HandOver();
-    }
-    GiveBlock(whole);
+    GiveBlock(block.release(), m_hTextBlock);
+    return 0;
+}
+
+// The 95 family has no block to hand over: one replacement of [start, last
+// match) instead; returns the first line the control shows then.
+LRESULT CEditView::ReplaceUpToLastMatch(UINT start, ReplaceAllResult& result)
+{
+    const std::string& replacement = FindReplaceState().strReplace;
+    UINT lastMatch = result.end - static_cast<UINT>(FindReplaceState().strFind.size());
+    result.text.resize(result.text.size() - replacement.size());
+    SetSelection(start, lastMatch, true);
+    ReplaceSelection(result.text.c_str(), false);
+    return SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
 }
 
 void CEditView::ReplaceAllByLoop()

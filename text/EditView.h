@@ -105,8 +105,9 @@ protected:
     LRESULT OnFindReplaceNotify(WPARAM wParam, LPARAM lParam);
 
 private:
-    void ReplaceAtOnce(UINT start, ReplaceAllResult result);
-    void ReplaceUpToLastMatch(UINT start, UINT lastMatch, const std::string& replaced);
+    void ReplaceAtOnce(UINT start, ReplaceAllResult result, OwnedLocalBlock upToLastMatch);
+    LRESULT ShowBlockUpToLastMatch(OwnedLocalBlock block);
+    LRESULT ReplaceUpToLastMatch(UINT start, ReplaceAllResult& result);
     const char* LockControlText();
     bool HasSelectionForUpdate();
     bool HasTextForUpdate();
@@ -127,8 +128,10 @@ private:
     static bool LeavesStateAlone(UINT message, WPARAM wParam);
     void KnowAnswersAfterTyping(char typed);
     const char* LockBlock(HLOCAL block);
-    void GiveBlock(HLOCAL block);
+    HLOCAL ControlBlock();
+    void GiveBlock(HLOCAL block, HLOCAL old);
     HLOCAL m_hLockedText = nullptr;
+    UINT m_nTextLimit = 0; // what the control took at its creation
     int m_nTextAccesses = 0;
     const char* m_pAccessedText = nullptr;
     UINT m_nAccessedLength = 0;

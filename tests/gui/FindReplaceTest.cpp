@@ -5,8 +5,10 @@
 #include <dlgs.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/gui/MdiFixture.h"
 #include "text/FindReplaceDialog.h"
@@ -143,6 +145,62 @@ protected:
     {
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    }
+
+    // What Replace All leaves that the user can see or undo.
+    struct ReplaceAllOutcome
+    {
+        std::string text;
+        Selection selection;
+        LRESULT modified, canUndo, firstVisibleLine;
+    };
+
+    // The view shows text with a caret from the top, scrolled by the caret or,
+    // with topAt, with the line of that position first; then replaceAll runs.
+    ReplaceAllOutcome RunReplaceAll(CEditView* view, const std::string& text, UINT caret,
+                                    std::optional<UINT> topAt,
+                                    const std::function<void()>& replaceAll)
+    {
+        HWND edit = view->m_hWnd;
+        SetWindowTextA(edit, text.c_str());
+        SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+        SendMessageA(edit, EM_LINESCROLL, 0, -SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+        view->SetSelection(caret, caret);
+        if (topAt)
+            SendMessageA(edit, EM_LINESCROLL, 0,
+                         SendMessageA(edit, EM_LINEFROMCHAR, *topAt, 0) -
+                             SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+        replaceAll();
+        return ReplaceAllOutcome{
+            TextOf(view), SelectionOf(view), SendMessageA(edit, EM_GETMODIFY, 0, 0),
+            SendMessageA(edit, EM_CANUNDO, 0, 0), SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0)};
+    }
+
+    // Replace All at once leaves exactly what one replacement per match leaves.
+    void ExpectReplaceAllAsTheLoop(CEditView* view, const std::string& text, UINT caret,
+                                   std::optional<UINT> topAt, const std::string& find,
+                                   const std::string& replacement, bool matchCase,
+                                   const std::string& where)
+    {
+        ReplaceAllOutcome loop =
+            RunReplaceAll(view, text, caret, topAt,
+                          [&]
+                          {
+                              state.strFind = find;
+                              state.strReplace = replacement;
+                              state.bCase = matchCase;
+                              state.bNext = true;
+                              if (view->PrepareReplace() || view->SelectionMatches(find, matchCase))
+                                  view->ReplaceAllByLoop();
+                          });
+        ReplaceAllOutcome atOnce =
+            RunReplaceAll(view, text, caret, topAt,
+                          [&] { view->OnReplaceAllRequest(find, replacement, matchCase); });
+        ASSERT_EQ(loop.text, atOnce.text) << where;
+        ASSERT_EQ(loop.selection, atOnce.selection) << where;
+        ASSERT_EQ(loop.modified, atOnce.modified) << where;
+        ASSERT_EQ(loop.canUndo, atOnce.canUndo) << where;
+        ASSERT_EQ(loop.firstVisibleLine, atOnce.firstVisibleLine) << where;
     }
 
     CFindReplaceState& state = FindReplaceState();
@@ -351,26 +409,7 @@ TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheLoopOnRandomTexts)
             s += alphabet[random() % alphabet.size()];
         return s;
     };
-    struct Outcome
-    {
-        std::string text;
-        Selection selection;
-        LRESULT modified, canUndo, firstVisibleLine;
-    };
     CBeepCountingView* view = NewView("");
-    auto run = [&](const std::string& text, UINT caret, const std::function<void()>& replaceAll)
-    {
-        SetWindowTextA(view->m_hWnd, text.c_str());
-        SendMessageA(view->m_hWnd, EM_SETMODIFY, FALSE, 0);
-        SendMessageA(view->m_hWnd, EM_LINESCROLL, 0,
-                     -SendMessageA(view->m_hWnd, EM_GETLINECOUNT, 0, 0));
-        view->SetSelection(caret, caret);
-        replaceAll();
-        return Outcome{TextOf(view), SelectionOf(view),
-                       SendMessageA(view->m_hWnd, EM_GETMODIFY, 0, 0),
-                       SendMessageA(view->m_hWnd, EM_CANUNDO, 0, 0),
-                       SendMessageA(view->m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0)};
-    };
     for (int round = 0; round < 120; ++round)
     {
         // Now and then a text longer than the window, so that it scrolls.
@@ -379,26 +418,64 @@ TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheLoopOnRandomTexts)
         const std::string replacement = pick(random() % 4);
         const bool matchCase = random() % 2;
         const UINT caret = static_cast<UINT>(random() % (text.size() + 1));
-        Outcome loop =
-            run(text, caret,
-                [&]
-                {
-                    state.strFind = find;
-                    state.strReplace = replacement;
-                    state.bCase = matchCase;
-                    state.bNext = true;
-                    if (view->PrepareReplace() || view->SelectionMatches(find, matchCase))
-                        view->ReplaceAllByLoop();
-                });
-        Outcome atOnce =
-            run(text, caret, [&] { view->OnReplaceAllRequest(find, replacement, matchCase); });
+        ExpectReplaceAllAsTheLoop(view, text, caret, std::nullopt, find, replacement, matchCase,
+                                  "text \"" + text + "\" find \"" + find + "\" by \"" +
+                                      replacement + "\" caret " + std::to_string(caret));
+        if (HasFatalFailure())
+            return;
+    }
+}
 
-        const std::string where = "text \"" + text + "\" find \"" + find + "\" by \"" +
-                                  replacement + "\" caret " + std::to_string(caret);
-        ASSERT_EQ(loop.text, atOnce.text) << where;
-        ASSERT_EQ(loop.selection, atOnce.selection) << where;
-        ASSERT_EQ(loop.modified, atOnce.modified) << where;
-        ASSERT_EQ(loop.canUndo, atOnce.canUndo) << where;
-        ASSERT_EQ(loop.firstVisibleLine, atOnce.firstVisibleLine) << where;
+// Where the view ends up when matches meet, when a wrap falls beside the last or
+// the first match, and when the first match lies off the screen or on its top line.
+TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheLoopWhereTheViewIsDecided)
+{
+    constexpr UINT MATCH_COLUMNS = 20; // before and after the end of a line
+    std::string lines;
+    for (int line = 0; line < 60; ++line)
+        lines += "line " + std::to_string(line) + "\r\n";
+    struct Case
+    {
+        std::string name;
+        std::string text;
+        UINT caret;
+        std::optional<UINT> topAt;
+        std::string find;
+        std::string replacement;
+    };
+    const UINT line50 = static_cast<UINT>(lines.find("line 50"));
+    std::vector<Case> cases = {
+        {"matches that meet, replaced by nothing", "xaaa", 0, std::nullopt, "a", ""},
+        {"the replaced range on one screen", "one quill two\r\nquill\r\nthree quill", 0,
+         std::nullopt, "quill", "pen"},
+        {"the first match off the screen", lines + "quill\r\n" + lines + "quill", 0, 0u, "quill",
+         "plume"},
+        {"scrolled down, the first match above the screen", lines, 3, line50, "line 2",
+         "row twenty "},
+        {"scrolled down, the first match on the top line", lines, line50, line50, "line", "l"},
+    };
+    // A word longer than a line is broken where the line is full.
+    CBeepCountingView* view = NewView(std::string(400, 'x').c_str());
+    const UINT lineWidth = static_cast<UINT>(SendMessageA(view->m_hWnd, EM_LINEINDEX, 1, 0));
+    ASSERT_GT(lineWidth, MATCH_COLUMNS) << "a line holds more than the columns tried";
+    for (UINT column = lineWidth - MATCH_COLUMNS; column <= lineWidth + MATCH_COLUMNS; ++column)
+    {
+        std::string word(column, 'x');
+        std::string at = " after " + std::to_string(column) + " x";
+        for (const char* replacement : {"q", "quillquillquill"})
+            cases.push_back({"the last match" + at + " by " + replacement,
+                             lines + "quill\r\n" + word + "quill tiny words", 0, std::nullopt,
+                             "quill", replacement});
+        // A shorter word may go up to the line before.
+        cases.push_back({"the first match on the top line" + at,
+                         lines + word + " quill words quill\r\n" + lines, 0,
+                         static_cast<UINT>(lines.size() + column + 1), "quill", "q"});
+    }
+    for (const Case& c : cases)
+    {
+        ExpectReplaceAllAsTheLoop(view, c.text, c.caret, c.topAt, c.find, c.replacement, true,
+                                  c.name);
+        if (HasFatalFailure())
+            return;
     }
 }
