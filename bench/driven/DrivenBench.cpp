@@ -4,9 +4,10 @@
 // menus, dialogs and keys with the end-to-end driver. Every step runs from the
 // input until the program is idle again. Rounds are interleaved (each
 // contender once in turn, round after round); each figure is the median (and
-// the minimum) of the rounds. Every round proves its work (the file's bytes,
-// the whole text in the view, the match selected, no match left) and a round
-// that did not do its work stops the benchmark with a message.
+// the minimum) of the samples: one a round, seven keys a round in the idle
+// row. Every round proves its work (the file's bytes, the whole text in the
+// view, the match selected, no match left) and a round that did not do its work
+// stops the benchmark with a message.
 //
 // Run it with bench/run. Arguments: the report file, the number of rounds, the
 // rows to run (any of startup,open,dialog,save,typing,idle,memory,find,print;
@@ -34,6 +35,7 @@
 namespace
 {
 constexpr int DOCUMENTS_FOR_MEMORY = 10;
+constexpr int IDLE_KEYS_PER_ROUND = 7;
 constexpr const char* FOUND = "zebra";
 constexpr size_t FOUND_FROM_END = 200;
 constexpr DWORD LONG_TIMEOUT_MS = 5 * 60 * 1000;
@@ -459,7 +461,9 @@ void RowTyping(const Kinds& kinds, int rounds, int windows)
 }
 
 // The same key, which changes nothing, in Quillpad and in the floor: the
-// difference is the idle pass with its update handlers.
+// difference is the idle pass with its update handlers. That difference is about
+// a millisecond, under what the machine's load moves one key by, so a round gives
+// each contender several keys, in turn key by key, and every key is a sample.
 void RowIdlePass(const Kinds& kinds, int rounds, int documents, double allowanceMs)
 {
     const std::string text = LinesText();
@@ -479,15 +483,16 @@ void RowIdlePass(const Kinds& kinds, int rounds, int documents, double allowance
                  text.size());
     for (int round = 0; round < rounds; ++round)
     {
-        for (Entry& entry : entries)
-        {
-            Contender& contender = entry.contender;
-            double elapsed = contender.KeyToIdle(VK_SHIFT);
-            ProveWholeText(contender, text.size());
-            Prove(contender.DocumentCount() == files.size(), contender.Kind().name,
-                  "the key changed the number of document windows");
-            entry.samples->Add(elapsed);
-        }
+        for (int key = 0; key < IDLE_KEYS_PER_ROUND; ++key)
+            for (Entry& entry : entries)
+            {
+                Contender& contender = entry.contender;
+                double elapsed = contender.KeyToIdle(VK_SHIFT);
+                ProveWholeText(contender, text.size());
+                Prove(contender.DocumentCount() == files.size(), contender.Kind().name,
+                      "the key changed the number of document windows");
+                entry.samples->Add(elapsed);
+            }
         Log(row.measure.c_str(), round, entries);
     }
     EndAll(entries);
