@@ -122,18 +122,33 @@ HWND FindDescendant(HWND parent, UINT id)
     return nullptr;
 }
 
-// Every window below parent, at every depth, gets the message; windows of the
-// program straight through their object, as if sent.
+struct TreeMessage
+{
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool onlyPermanent;
+};
+
+BOOL CALLBACK SendToTreeWindow(HWND window, LPARAM lParam)
+{
+    const auto& sent = *reinterpret_cast<const TreeMessage*>(lParam);
+    if (CWnd* wnd = CWnd::FromHandlePermanent(window))
+        WrapWindowProc(wnd, window, sent.message, sent.wParam, sent.lParam);
+    else if (!sent.onlyPermanent)
+        SendMessageA(window, sent.message, sent.wParam, sent.lParam);
+    return TRUE;
+}
+
+// Every window below parent, at every depth, each before its children, gets the
+// message; windows of the program straight through their object, as if sent.
+// The platform lists a window's children with one request to its server, where
+// stepping from sibling to sibling costs a request for each window and another
+// for its first child: the idle pass walks the tree after every input.
 void SendToTree(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, bool onlyPermanent)
 {
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    {
-        if (CWnd* wnd = CWnd::FromHandlePermanent(child))
-            WrapWindowProc(wnd, child, message, wParam, lParam);
-        else if (!onlyPermanent)
-            SendMessageA(child, message, wParam, lParam);
-        SendToTree(child, message, wParam, lParam, onlyPermanent);
-    }
+    TreeMessage sent = {message, wParam, lParam, onlyPermanent};
+    EnumChildWindows(parent, SendToTreeWindow, reinterpret_cast<LPARAM>(&sent));
 }
 
 void FinishDestroyedWindow(CWnd* wnd, HWND hWnd)

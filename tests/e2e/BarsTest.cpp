@@ -5,6 +5,9 @@
 
 #include <commctrl.h>
 
+#include <functional>
+#include <vector>
+
 namespace e2e
 {
 namespace
@@ -210,6 +213,71 @@ TEST_F(QuillpadTest, WithADocumentSaveIsEnabledAndCutAndCopyWaitForASelection)
     SendMessageA(app.focusWindow(), EM_SETSEL, 0, -1);
     app.waitUntil("Cut enabled", [&] { return app.toolbarButtonEnabled(CMD_EDIT_CUT); });
     EXPECT_TRUE(app.toolbarButtonEnabled(CMD_EDIT_COPY));
+}
+
+// Every idle pass brings Cut and Copy to the active one of several document
+// windows, also when a window's selection changed while another was active.
+TEST_F(QuillpadTest, CutAndCopyFollowTheActiveOneOfSeveralWindows)
+{
+    app.start();
+    app.command(CMD_FILE_NEW);
+    app.command(CMD_FILE_NEW);
+    app.sync();
+    const std::vector<HWND> windows = app.documentWindows();
+    ASSERT_EQ(windows.size(), 3u);
+    auto viewOf = [](HWND window)
+    {
+        return FindWindowExA(window, nullptr, "Edit", nullptr);
+    };
+    for (HWND window : windows)
+        SendMessageA(viewOf(window), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("some text"));
+    // A change the program did not make, in any window, active or not.
+    auto select = [&](size_t window, bool all)
+    {
+        SendMessageA(viewOf(windows[window]), EM_SETSEL, 0, all ? -1 : 0);
+    };
+    // The window's item of the Window menu.
+    auto activate = [&](size_t window)
+    {
+        app.command(static_cast<UINT>(GetWindowLongPtrA(windows[window], GWLP_ID)));
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool cut;
+    };
+    // Each step turns Cut over, so that waiting for its state proves a new pass.
+    const Step steps[] = {
+        {"the active window's text selected", [&] { select(0, true); }, true},
+        {"a window without a selection activated", [&] { activate(1); }, false},
+        {"a window activated whose text was selected while it was not active",
+         [&]
+         {
+             select(2, true);
+             activate(2);
+         },
+         true},
+        {"a window activated whose selection was taken away while it was not active",
+         [&]
+         {
+             select(0, false);
+             activate(0);
+         },
+         false},
+        {"the other window with a selection activated again", [&] { activate(2); }, true},
+    };
+    app.sync();
+    app.waitUntil("no selection anywhere", [&] { return !app.toolbarButtonEnabled(CMD_EDIT_CUT); });
+    for (const Step& step : steps)
+    {
+        step.change();
+        app.sync(); // a posted message: the idle pass runs after it as after input
+        app.waitUntil(step.what,
+                      [&] { return app.toolbarButtonEnabled(CMD_EDIT_CUT) == step.cut; });
+        EXPECT_EQ(app.toolbarButtonEnabled(CMD_EDIT_COPY), step.cut) << step.what;
+        EXPECT_TRUE(app.toolbarButtonEnabled(CMD_FILE_SAVE)) << step.what;
+    }
 }
 
 } // namespace
