@@ -212,6 +212,7 @@ void CEditView::GiveBlock(HLOCAL block, HLOCAL old)
 {
     SendMessageA(m_hWnd, EM_SETHANDLE, reinterpret_cast<WPARAM>(block), 0);
     m_hTextBlock = block;
+    m_knownPlace = TextPlace();
     if (old && old != block)
         LocalFree(old);
     InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -464,13 +465,27 @@ TextPlace CEditView::CurrentPlace()
     TextPlace place;
     GetSelection(place.selStart, place.selEnd);
     LRESULT line = SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
-    place.firstShown = static_cast<UINT>(SendMessageA(m_hWnd, EM_LINEINDEX, line, 0));
+    if (line != 0)
+        place.firstShown = static_cast<UINT>(SendMessageA(m_hWnd, EM_LINEINDEX, line, 0));
     return place;
 }
 
+// Where the control is known to stand (after a new block: at the start) is not
+// set or asked again. Setting a selection may scroll it into view.
 void CEditView::RestorePlace(const TextPlace& place)
 {
-    SetSelection(place.selStart, place.selEnd, true);
+    std::optional<TextPlace> standing = std::exchange(m_knownPlace, std::nullopt);
+    bool selected =
+        standing && standing->selStart == place.selStart && standing->selEnd == place.selEnd;
+    if (!selected)
+        SetSelection(place.selStart, place.selEnd, true);
+    else if (standing->firstShown == place.firstShown)
+        return;
+    if (place.firstShown == 0)
+    {
+        SendMessageA(m_hWnd, WM_VSCROLL, SB_TOP, 0);
+        return;
+    }
     LRESULT wanted = SendMessageA(m_hWnd, EM_LINEFROMCHAR, place.firstShown, 0);
     LRESULT shown = SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
     if (wanted != shown)
@@ -478,8 +493,9 @@ void CEditView::RestorePlace(const TextPlace& place)
 }
 
 // Messages after which the control's text, selection and undo buffer are as
-// before: painting, the caret's blink, the pointer passing, the focus, sizes,
-// modifier keys, released keys and the questions the program asks.
+// before: painting, the caret's blink, the pointer passing, the focus and its
+// input context, sizes, modifier keys, released keys and the questions the
+// program asks.
 bool CEditView::LeavesStateAlone(UINT message, WPARAM wParam)
 {
     constexpr UINT CARET_BLINK = 0x0118;
@@ -495,6 +511,7 @@ bool CEditView::LeavesStateAlone(UINT message, WPARAM wParam)
     case WM_MOUSEACTIVATE:
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+    case WM_IME_SETCONTEXT:
     case WM_WINDOWPOSCHANGING:
     case WM_WINDOWPOSCHANGED:
     case WM_NCCALCSIZE:
@@ -517,6 +534,7 @@ bool CEditView::LeavesStateAlone(UINT message, WPARAM wParam)
     case EM_LINELENGTH:
     case EM_POSFROMCHAR:
     case EM_GETRECT:
+    case EM_GETHANDLE:
     case MSG_IDLE_UPDATE_UI:
         return true;
     case WM_MOUSEMOVE:
@@ -535,8 +553,9 @@ bool CEditView::LeavesStateAlone(UINT message, WPARAM wParam)
 LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     bool leavesState = LeavesStateAlone(message, wParam);
-    // A new width wraps the lines again: another text starts the first shown line.
-    if (!leavesState || message == WM_SIZE)
+    // A new width wraps the lines again: another text starts the first shown
+    // line, unless it is the first.
+    if (!leavesState || (message == WM_SIZE && m_knownPlace && m_knownPlace->firstShown != 0))
         m_knownPlace.reset();
     if (!leavesState)
         m_updateAnswers = UpdateAnswers();

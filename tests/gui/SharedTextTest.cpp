@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <dlgs.h>
+
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -10,6 +13,7 @@
 #include "base/Platform.h"
 #include "tests/gui/MdiFixture.h"
 #include "text/EditView.h"
+#include "text/FindReplaceDialog.h"
 #include "text/FindReplaceState.h"
 #include "text/TextChange.h"
 
@@ -82,6 +86,20 @@ protected:
             ASSERT_EQ(model, FullText(View(i))) << step << ", window " << i;
             ASSERT_EQ(places[i], Selection(View(i))) << step << ", window " << i;
         }
+    }
+
+    // As the user does it: the window active, the Replace dialog, its button.
+    void ReplaceAllFromTheDialog(size_t window, const char* find, const char* replacement)
+    {
+        SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE,
+                     reinterpret_cast<WPARAM>(GetParent(View(window))), 0);
+        SendMessageA(main->m_hWnd, WM_COMMAND, CMD_EDIT_REPLACE, 0);
+        ASSERT_NE(nullptr, FindReplaceState().pFindReplaceDlg);
+        HWND dialog = FindReplaceState().pFindReplaceDlg->m_hWnd;
+        SetDlgItemTextA(dialog, edt1, find);
+        SetDlgItemTextA(dialog, edt2, replacement);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(psh2, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, psh2)));
     }
 
     CDocument* document = nullptr;
@@ -281,4 +299,67 @@ TEST_F(SharedTextTest, AnEditElsewhereKeepsTheTextAWindowShowsOnTop)
         document->SetModified(false);
         document->CloseDocument();
     }
+}
+
+// Replace All in one window leaves the other where its text went: at the top or
+// scrolled down, its caret in the change or before it, or resized meanwhile, on
+// both families.
+TEST_F(SharedTextTest, AReplaceAllLeavesTheOtherWindowWhereItsTextWent)
+{
+    std::string text;
+    for (int line = 0; line < 300; ++line)
+        text += "line " + std::to_string(line) + "\r\n";
+    const UINT line100 = static_cast<UINT>(text.find("line 100"));
+    const UINT line250 = static_cast<UINT>(text.find("line 250"));
+    struct Case
+    {
+        const char* name;
+        TextPlace selection;
+        UINT shownAt;
+        bool resized;
+        const char* find;
+    };
+    const Case cases[] = {
+        {"at the top, its caret where the change begins", {0, 0, 0}, 0, false, "line"},
+        {"at the top, its caret before the change", {2, 2, 0}, 0, false, "ne 1"},
+        {"at the top, resized", {0, 0, 0}, 0, true, "line"},
+        {"scrolled down into the change", {line100, line100 + 4, 0}, line100, false, "line"},
+        {"scrolled down below the change", {line250, line250, 0}, line250, false, "ne 1"},
+    };
+    for (bool family95 : {false, true})
+        for (const Case& c : cases)
+        {
+            Platform().family95 = family95;
+            std::string name = std::string(c.name) + ", 95 family " + std::to_string(family95);
+            OpenWindows(text, 2);
+            HWND other = View(1);
+            if (c.resized)
+                MoveWindow(GetParent(other), 0, 0, 300, 200, TRUE);
+            SendMessageA(other, EM_SETSEL, c.selection.selStart, c.selection.selEnd);
+            SendMessageA(other, EM_LINESCROLL, 0,
+                         SendMessageA(other, EM_LINEFROMCHAR, c.shownAt, 0) -
+                             SendMessageA(other, EM_GETFIRSTVISIBLELINE, 0, 0));
+            TextPlace before = c.selection;
+            before.firstShown = c.shownAt;
+            places = {{0, 0, 0}, c.selection};
+            std::string after;
+            size_t from = 0, last = 0;
+            for (size_t at; (at = model.find(c.find, from)) != std::string::npos;
+                 from = at + strlen(c.find))
+                last = (after += model.substr(from, at - from) + "ROW").size();
+            after += model.substr(from);
+            TextChange change =
+                FindTextChange(model.data(), static_cast<UINT>(model.size()), after.data(),
+                               static_cast<UINT>(after.size()), static_cast<UINT>(last));
+
+            EditView(0)->SetSelection(0, 0);
+            ReplaceAllFromTheDialog(0, c.find, "ROW");
+            Expect(0, after, static_cast<UINT>(last), static_cast<UINT>(last), name);
+            UINT shown = MovePlace(before, change).firstShown;
+            EXPECT_EQ(SendMessageA(other, EM_LINEFROMCHAR, shown, 0),
+                      SendMessageA(other, EM_GETFIRSTVISIBLELINE, 0, 0))
+                << name;
+            document->SetModified(false);
+            document->CloseDocument();
+        }
 }
