@@ -563,6 +563,7 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     LRESULT result;
     {
         ValueForBlock<int> depth(g_nViewMessageDepth, g_nViewMessageDepth + 1);
+        ValueForBlock<int> ownDepth(m_nMessageDepth, m_nMessageDepth + 1);
         result = CCtrlView::WindowProc(message, wParam, lParam);
     }
     // Forgotten also afterwards: an answer taken while the message ran may be old.
@@ -572,6 +573,8 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (message == WM_CHAR && m_nOwnEdits != edits)
             KnowAnswersAfterTyping(static_cast<char>(wParam));
     }
+    if (m_nMessageDepth == 0 && m_answersAfterMessage)
+        m_updateAnswers = *std::exchange(m_answersAfterMessage, std::nullopt);
     if (g_nViewMessageDepth == 0 && g_pEditedView)
         std::exchange(g_pEditedView, nullptr)->ShowEditInOtherWindows();
     return result;
@@ -591,6 +594,21 @@ void CEditView::KnowAnswersAfterTyping(char typed)
         m_updateAnswers.textKnown = true;
         m_updateAnswers.hasText = true;
     }
+}
+
+// Replace All leaves a caret, nothing to undo and, unless all of the text was
+// replaced by nothing, some text; true once the message it runs in returns.
+void CEditView::KnowAnswersAfterReplaceAll(bool hasText)
+{
+    UpdateAnswers answers;
+    answers.selectionKnown = true;
+    answers.undoKnown = true;
+    answers.textKnown = true;
+    answers.hasText = hasText;
+    if (m_nMessageDepth == 0)
+        m_updateAnswers = answers;
+    else
+        m_answersAfterMessage = answers;
 }
 
 // ---- edit commands ----
@@ -1280,6 +1298,7 @@ void CEditView::ReplaceAtOnce(UINT start, ReplaceAllResult result, OwnedLocalBlo
         SetSelection(lastMatch, lastMatch + findLength);
     }
     ReplaceSelection(replacement.c_str(), false);
+    KnowAnswersAfterReplaceAll(result.length > 0);
 }
 
 // The control takes a new block of the whole text in about three quarters of

@@ -127,6 +127,9 @@ private:
     const char* RefreshShadowText();
     static bool LeavesStateAlone(UINT message, WPARAM wParam);
     void KnowAnswersAfterTyping(char typed);
+    void KnowAnswersAfterReplaceAll(bool hasText);
+    int m_nMessageDepth = 0;                            // messages to this view being handled
+    std::optional<UpdateAnswers> m_answersAfterMessage; // learned inside one
     const char* LockBlock(HLOCAL block);
     HLOCAL ControlBlock();
     void GiveBlock(HLOCAL block, HLOCAL old);

@@ -341,8 +341,8 @@ std::optional<ReplaceAllResult> BuildReplaceAll(const CTextSearch& search, UINT 
         result.text.append(search.Text() + result.end, *next - result.end);
         match = *next;
     }
-    size_t newLength = search.Length() - (result.end - start) + result.text.size();
-    if (newLength > limit)
+    result.length = search.Length() - (result.end - start) + result.text.size();
+    if (result.length > limit)
         return std::nullopt;
     return result;
 }

@@ -100,8 +100,9 @@ private:
 // match, each searched from the end of the one before, replaced.
 struct ReplaceAllResult
 {
-    UINT end;         // the original text [start, end) ...
-    std::string text; // ... becomes this
+    UINT end;          // the original text [start, end) ...
+    std::string text;  // ... becomes this
+    size_t length = 0; // of the whole new text
 };
 
 // None when the new text would be longer than limit bytes.

@@ -147,6 +147,16 @@ protected:
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
     }
 
+    // A new view holding text, and Replace All from the Replace dialog's button.
+    CBeepCountingView* ReplaceAllIn(const char* text, const char* find, const char* replacement)
+    {
+        CBeepCountingView* view = NewView(text);
+        HWND dialog = OpenDialog(CMD_EDIT_REPLACE);
+        Fill(dialog, find, replacement);
+        Press(dialog, psh2);
+        return view;
+    }
+
     // What Replace All leaves that the user can see or undo.
     struct ReplaceAllOutcome
     {
@@ -271,17 +281,23 @@ TEST_F(FindReplaceTest, ReplaceAllRunsFromTheCaretToTheEndAndCannotBeUndone)
     EXPECT_EQ((Selection{11, 11}), SelectionOf(view));
     EXPECT_TRUE(view->GetDocument()->GetModified());
     EXPECT_EQ(0, view->m_nBeeps) << "the last, failing search is silent";
+    EXPECT_FALSE(Enabled(CMD_EDIT_UNDO));
+    EXPECT_FALSE(Enabled(CMD_EDIT_CUT)) << "a caret, nothing selected";
+    EXPECT_TRUE(Enabled(CMD_EDIT_FIND));
     SendMessageA(view->m_hWnd, EM_UNDO, 0, 0);
     EXPECT_EQ("cat dog dog", TextOf(view));
 }
 
+TEST_F(FindReplaceTest, ReplaceAllOfTheWholeTextByNothingLeavesNothingToFind)
+{
+    EXPECT_EQ("", TextOf(ReplaceAllIn("catcat", "cat", "")));
+    EXPECT_FALSE(Enabled(CMD_EDIT_FIND));
+    EXPECT_FALSE(Enabled(CMD_EDIT_UNDO));
+}
+
 TEST_F(FindReplaceTest, ReplaceAllNeverSearchesItsOwnReplacements)
 {
-    CBeepCountingView* view = NewView("aaa");
-    HWND dialog = OpenDialog(CMD_EDIT_REPLACE);
-    Fill(dialog, "a", "aa");
-    Press(dialog, psh2);
-    EXPECT_EQ("aaaaaa", TextOf(view));
+    EXPECT_EQ("aaaaaa", TextOf(ReplaceAllIn("aaa", "a", "aa")));
 }
 
 TEST_F(FindReplaceTest, CaseFollowsTheUsersLocale)
