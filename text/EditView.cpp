@@ -548,11 +548,35 @@ bool CEditView::LeavesStateAlone(UINT message, WPARAM wParam)
     }
 }
 
+// A key that moves the caret, pressed without Shift: the control leaves no
+// selection, and its text and undo buffer as they were.
+bool CEditView::MovesCaretOnly(UINT message, WPARAM wParam)
+{
+    if (message != WM_KEYDOWN)
+        return false;
+    switch (wParam)
+    {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+        return GetKeyState(VK_SHIFT) >= 0;
+    default:
+        return false;
+    }
+}
+
 // A window's own edit is measured once the control has finished with it and
 // every message to a view has returned.
 LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     bool leavesState = LeavesStateAlone(message, wParam);
+    const UpdateAnswers before = m_updateAnswers;
+    const bool movesCaretOnly = MovesCaretOnly(message, wParam);
     // A new width wraps the lines again: another text starts the first shown
     // line, unless it is the first.
     if (!leavesState || (message == WM_SIZE && m_knownPlace && m_knownPlace->firstShown != 0))
@@ -572,6 +596,8 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_updateAnswers = UpdateAnswers();
         if (message == WM_CHAR && m_nOwnEdits != edits)
             KnowAnswersAfterTyping(static_cast<char>(wParam));
+        if (movesCaretOnly)
+            KnowAnswersAfterCaretMove(before);
     }
     if (m_nMessageDepth == 0 && m_answersAfterMessage)
         m_updateAnswers = *std::exchange(m_answersAfterMessage, std::nullopt);
@@ -609,6 +635,13 @@ void CEditView::KnowAnswersAfterReplaceAll(bool hasText)
         m_updateAnswers = answers;
     else
         m_answersAfterMessage = answers;
+}
+
+void CEditView::KnowAnswersAfterCaretMove(const UpdateAnswers& before)
+{
+    m_updateAnswers = before;
+    m_updateAnswers.selectionKnown = true;
+    m_updateAnswers.hasSelection = false;
 }
 
 // ---- edit commands ----

@@ -126,8 +126,10 @@ private:
     UpdateAnswers m_updateAnswers;
     const char* RefreshShadowText();
     static bool LeavesStateAlone(UINT message, WPARAM wParam);
+    static bool MovesCaretOnly(UINT message, WPARAM wParam);
     void KnowAnswersAfterTyping(char typed);
     void KnowAnswersAfterReplaceAll(bool hasText);
+    void KnowAnswersAfterCaretMove(const UpdateAnswers& before);
     int m_nMessageDepth = 0;                            // messages to this view being handled
     std::optional<UpdateAnswers> m_answersAfterMessage; // learned inside one
     const char* LockBlock(HLOCAL block);

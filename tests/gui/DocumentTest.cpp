@@ -37,6 +37,18 @@ protected:
         for (const char* p = text; *p; ++p)
             SendMessageA(edit, WM_CHAR, static_cast<BYTE>(*p), 1);
     }
+    // The key pressed and released in the control, with Shift held or not.
+    static void PressKey(HWND edit, UINT virtualKey, bool shift)
+    {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageA(edit, WM_KEYDOWN, virtualKey, 1);
+        SendMessageA(edit, WM_KEYUP, virtualKey, 1);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    }
     // What saving document writes, read back from a temporary file of that name.
     std::string StoredBytes(CDocument* document, const char* name)
     {
@@ -222,14 +234,7 @@ TEST_F(DocumentTest, EditCommandsFollowEveryChangeOfTheControl)
     HWND edit = ViewWindow(NewDocument(), 0);
     auto key = [edit](UINT virtualKey, bool shift)
     {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[VK_SHIFT] = shift ? 0x80 : 0;
-        SetKeyboardState(keys);
-        SendMessageA(edit, WM_KEYDOWN, virtualKey, 1);
-        SendMessageA(edit, WM_KEYUP, virtualKey, 1);
-        keys[VK_SHIFT] = 0;
-        SetKeyboardState(keys);
+        PressKey(edit, virtualKey, shift);
     };
     struct Step
     {
@@ -292,5 +297,44 @@ TEST_F(DocumentTest, EditCommandsFollowEveryChangeOfTheControl)
             EXPECT_EQ(step.selectAll, enabled(2)) << step.what << ": Select All";
         }
     }
+    DestroyMenu(popup);
+}
+
+// After each key that moves the caret, with Shift and without, and from a
+// selection or none, the edit commands show what the control holds.
+TEST_F(DocumentTest, EditCommandsFollowTheControlAfterEveryCaretKey)
+{
+    HWND edit = ViewWindow(NewDocument(), 0);
+    SetWindowTextA(edit, "first line\r\nsecond line\r\nthird");
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, CMD_EDIT_CUT, "Cut");
+    AppendMenuA(popup, MF_STRING, CMD_EDIT_UNDO, "Undo");
+    AppendMenuA(popup, MF_STRING, CMD_EDIT_SELECT_ALL, "Select All");
+    auto enabled = [&](int position)
+    {
+        SendMessageA(main->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+        return !(GetMenuState(popup, position, MF_BYPOSITION) & MF_GRAYED);
+    };
+    const UINT caretKeys[] = {VK_LEFT, VK_RIGHT, VK_UP,    VK_DOWN,
+                              VK_HOME, VK_END,   VK_PRIOR, VK_NEXT};
+    for (UINT key : caretKeys)
+        for (bool shift : {false, true})
+            for (bool selected : {false, true})
+            {
+                Type(edit, "x"); // something to undo
+                SendMessageA(edit, EM_SETSEL, 14, selected ? 18 : 14);
+                enabled(0); // the view knows the selection before the key
+                PressKey(edit, key, shift);
+                DWORD start = 0, end = 0;
+                SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                             reinterpret_cast<LPARAM>(&end));
+                const std::string what = "key " + std::to_string(key) +
+                                         (shift ? " with Shift" : "") +
+                                         (selected ? " from a selection" : "");
+                EXPECT_EQ(start != end, enabled(0)) << what << ": Cut";
+                EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0) != 0, enabled(1))
+                    << what << ": Undo";
+                EXPECT_TRUE(enabled(2)) << what << ": Select All";
+            }
     DestroyMenu(popup);
 }
