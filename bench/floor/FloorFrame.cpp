@@ -45,6 +45,7 @@ namespace
 constexpr const char* FRAME_CLASS = "QuillpadFloorFrame";
 constexpr const char* CHILD_CLASS = "QuillpadFloorChild";
 constexpr const char* UNTITLED = "Text1";
+constexpr const char* FRAME_TITLE = "Quillpad";
 constexpr const char* OPEN_FILTER = "Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
 constexpr int STATUS_PANES[] = {-1, 0, 0, 0};
 constexpr int INDICATOR_WIDTH = 40;
@@ -209,7 +210,10 @@ HWND NewDocumentWindow(const std::string& title)
 }
 
 // After its text, the program's window is shown and brought to the top again,
-// the window list refreshed, its caption set and the list refreshed for it.
+// the window list refreshed, its caption set and the list refreshed for it. The
+// caption takes the cheapest way the program found to one repaint of the main
+// frame: the window's text by default processing, then the frame's own title
+// given again, which the platform shows as "<title> - [<caption>]".
 void ShowAfterText(HWND child, const std::string& title)
 {
     if (!g_asDocumentWindow)
@@ -218,7 +222,8 @@ void ShowAfterText(HWND child, const std::string& title)
     ShowWindow(child, SW_SHOWMAXIMIZED);
     BringWindowToTop(child);
     SendMessageA(g_client, WM_MDIREFRESHMENU, 0, 0);
-    SetWindowTextA(child, title.c_str());
+    DefWindowProcA(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.c_str()));
+    SetWindowTextA(g_frame, FRAME_TITLE);
     SendMessageA(g_client, WM_MDIREFRESHMENU, 0, 0);
 }
 
@@ -443,7 +448,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     RegisterClasses(instance);
     // A document window is always open: its menu bar is there from the start.
     HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(RES_TEXT_TYPE));
-    g_frame = CreateWindowExA(0, FRAME_CLASS, "Quillpad", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+    g_frame = CreateWindowExA(0, FRAME_CLASS, FRAME_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu, instance,
                               nullptr);
     if (!g_frame)
