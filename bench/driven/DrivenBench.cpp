@@ -460,17 +460,33 @@ void RowTyping(const Kinds& kinds, int rounds, int windows)
     PrintTableRow(g_report, row);
 }
 
-// The same key, which changes nothing, in Quillpad and in the floor: the
-// difference is the idle pass with its update handlers. That difference is about
-// a millisecond, under what the machine's load moves one key by, so a round gives
-// each contender several keys, in turn key by key, and every key is a sample.
-void RowIdlePass(const Kinds& kinds, int rounds, int documents, double allowanceMs)
+// The keys of the idle rows: one that changes nothing, one that moves the caret.
+struct IdleKey
+{
+    UINT virtualKey;
+    const char* what;
+    bool movesCaret;
+};
+constexpr IdleKey KEY_CHANGING_NOTHING = {VK_SHIFT, "a key that changes nothing (Shift)", false};
+constexpr IdleKey KEY_MOVING_THE_CARET = {VK_RIGHT, "a key that moves the caret (Right)", true};
+
+DWORD CaretOf(Contender& contender)
+{
+    return SelectionOf(contender.Edit()).second;
+}
+
+// The same key in Quillpad and in the floor: the difference is the idle pass
+// with its update handlers. That difference is about a millisecond, under what
+// the machine's load moves one key by, so a round gives each contender several
+// keys, in turn key by key, and every key is a sample.
+void RowIdlePass(const Kinds& kinds, int rounds, int documents, double allowanceMs,
+                 const IdleKey& key)
 {
     const std::string text = LinesText();
     std::vector<std::string> files;
     for (int i = 0; i < documents; ++i)
         files.push_back(SampleFile("idle-" + std::to_string(i), text));
-    TableRow row("a key that changes nothing (Shift) to idle, " + std::to_string(documents) +
+    TableRow row(std::string(key.what) + " to idle, " + std::to_string(documents) +
                  " 1 MB document" + (documents == 1 ? "" : "s"));
     row.floorName = "the bare frame with the same bars and documents";
     char goal[64];
@@ -478,20 +494,31 @@ void RowIdlePass(const Kinds& kinds, int rounds, int documents, double allowance
     row.goal = goal;
     std::vector<Entry> entries = EntriesFor(kinds, row, false);
     StartAll(entries, {files.front()});
+    std::vector<DWORD> carets;
     for (Entry& entry : entries)
+    {
         OpenEach(entry.contender, std::vector<std::string>(files.begin() + 1, files.end()),
                  text.size());
+        carets.push_back(key.movesCaret ? CaretOf(entry.contender) : 0);
+    }
     for (int round = 0; round < rounds; ++round)
     {
-        for (int key = 0; key < IDLE_KEYS_PER_ROUND; ++key)
-            for (Entry& entry : entries)
+        for (int press = 0; press < IDLE_KEYS_PER_ROUND; ++press)
+            for (size_t i = 0; i < entries.size(); ++i)
             {
-                Contender& contender = entry.contender;
-                double elapsed = contender.KeyToIdle(VK_SHIFT);
+                Contender& contender = entries[i].contender;
+                double elapsed = contender.KeyToIdle(key.virtualKey);
                 ProveWholeText(contender, text.size());
                 Prove(contender.DocumentCount() == files.size(), contender.Kind().name,
                       "the key changed the number of document windows");
-                entry.samples->Add(elapsed);
+                if (key.movesCaret)
+                {
+                    const DWORD caret = CaretOf(contender);
+                    Prove(caret > carets[i], contender.Kind().name,
+                          "the key did not move the caret");
+                    carets[i] = caret;
+                }
+                entries[i].samples->Add(elapsed);
             }
         Log(row.measure.c_str(), round, entries);
     }
@@ -765,8 +792,11 @@ void RunRows(const Kinds& kinds, int rounds, const std::vector<int>& windows)
             RowTyping(kinds, rounds, count);
     if (Wanted("idle"))
     {
-        RowIdlePass(kinds, rounds, 1, 1.0);
-        RowIdlePass(kinds, rounds, DOCUMENTS_FOR_MEMORY, 2.0);
+        for (const IdleKey& key : {KEY_CHANGING_NOTHING, KEY_MOVING_THE_CARET})
+        {
+            RowIdlePass(kinds, rounds, 1, 1.0, key);
+            RowIdlePass(kinds, rounds, DOCUMENTS_FOR_MEMORY, 2.0, key);
+        }
     }
     if (Wanted("memory"))
         RowMemory(kinds, rounds);
