@@ -570,6 +570,14 @@ bool CEditView::MovesCaretOnly(UINT message, WPARAM wParam)
     }
 }
 
+// Delete alone, in a control that can be edited, takes the selection or the
+// character after the caret: no selection is left.
+bool CEditView::DeletesForward(UINT message, WPARAM wParam) const
+{
+    return message == WM_KEYDOWN && wParam == VK_DELETE && GetKeyState(VK_SHIFT) >= 0 &&
+           GetKeyState(VK_CONTROL) >= 0 && !(GetWindowLongA(m_hWnd, GWL_STYLE) & ES_READONLY);
+}
+
 // A window's own edit is measured once the control has finished with it and
 // every message to a view has returned.
 LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -577,6 +585,7 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     bool leavesState = LeavesStateAlone(message, wParam);
     const UpdateAnswers before = m_updateAnswers;
     const bool movesCaretOnly = MovesCaretOnly(message, wParam);
+    const bool deletesForward = DeletesForward(message, wParam);
     // A new width wraps the lines again: another text starts the first shown
     // line, unless it is the first.
     if (!leavesState || (message == WM_SIZE && m_knownPlace && m_knownPlace->firstShown != 0))
@@ -598,6 +607,11 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             KnowAnswersAfterTyping(static_cast<char>(wParam));
         if (movesCaretOnly)
             KnowAnswersAfterCaretMove(before);
+        if (deletesForward)
+        {
+            m_updateAnswers.selectionKnown = true;
+            m_updateAnswers.hasSelection = false;
+        }
     }
     if (m_nMessageDepth == 0 && m_answersAfterMessage)
         m_updateAnswers = *std::exchange(m_answersAfterMessage, std::nullopt);

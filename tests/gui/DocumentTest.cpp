@@ -300,9 +300,10 @@ TEST_F(DocumentTest, EditCommandsFollowEveryChangeOfTheControl)
     DestroyMenu(popup);
 }
 
-// After each key that moves the caret, with Shift and without, and from a
-// selection or none, the edit commands show what the control holds.
-TEST_F(DocumentTest, EditCommandsFollowTheControlAfterEveryCaretKey)
+// After each key that moves the caret, and after Delete, with Shift and
+// without, from a selection or none, in a control that can be edited or not,
+// the edit commands show what the control holds.
+TEST_F(DocumentTest, EditCommandsFollowTheControlAfterEveryCaretKeyAndDelete)
 {
     HWND edit = ViewWindow(NewDocument(), 0);
     SetWindowTextA(edit, "first line\r\nsecond line\r\nthird");
@@ -315,26 +316,29 @@ TEST_F(DocumentTest, EditCommandsFollowTheControlAfterEveryCaretKey)
         SendMessageA(main->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
         return !(GetMenuState(popup, position, MF_BYPOSITION) & MF_GRAYED);
     };
-    const UINT caretKeys[] = {VK_LEFT, VK_RIGHT, VK_UP,    VK_DOWN,
-                              VK_HOME, VK_END,   VK_PRIOR, VK_NEXT};
-    for (UINT key : caretKeys)
-        for (bool shift : {false, true})
-            for (bool selected : {false, true})
-            {
-                Type(edit, "x"); // something to undo
-                SendMessageA(edit, EM_SETSEL, 14, selected ? 18 : 14);
-                enabled(0); // the view knows the selection before the key
-                PressKey(edit, key, shift);
-                DWORD start = 0, end = 0;
-                SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                             reinterpret_cast<LPARAM>(&end));
-                const std::string what = "key " + std::to_string(key) +
-                                         (shift ? " with Shift" : "") +
-                                         (selected ? " from a selection" : "");
-                EXPECT_EQ(start != end, enabled(0)) << what << ": Cut";
-                EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0) != 0, enabled(1))
-                    << what << ": Undo";
-                EXPECT_TRUE(enabled(2)) << what << ": Select All";
-            }
+    const UINT keys[] = {VK_LEFT, VK_RIGHT, VK_UP,   VK_DOWN,  VK_HOME,
+                         VK_END,  VK_PRIOR, VK_NEXT, VK_DELETE};
+    for (UINT key : keys)
+        for (bool readOnly : {false, true})
+            for (bool shift : {false, true})
+                for (bool selected : {false, true})
+                {
+                    Type(edit, "x"); // something to undo
+                    SendMessageA(edit, EM_SETREADONLY, readOnly, 0);
+                    SendMessageA(edit, EM_SETSEL, 14, selected ? 18 : 14);
+                    enabled(0); // the view knows the selection before the key
+                    PressKey(edit, key, shift);
+                    DWORD start = 0, end = 0;
+                    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                 reinterpret_cast<LPARAM>(&end));
+                    const std::string what =
+                        "key " + std::to_string(key) + (readOnly ? " read-only" : "") +
+                        (shift ? " with Shift" : "") + (selected ? " from a selection" : "");
+                    EXPECT_EQ(start != end, enabled(0)) << what << ": Cut";
+                    EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0) != 0, enabled(1))
+                        << what << ": Undo";
+                    EXPECT_EQ(GetWindowTextLengthA(edit) > 0, enabled(2)) << what << ": Select All";
+                    SendMessageA(edit, EM_SETREADONLY, FALSE, 0);
+                }
     DestroyMenu(popup);
 }
