@@ -586,9 +586,11 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     const UpdateAnswers before = m_updateAnswers;
     const bool movesCaretOnly = MovesCaretOnly(message, wParam);
     const bool deletesForward = DeletesForward(message, wParam);
-    // A new width wraps the lines again: another text starts the first shown
-    // line, unless it is the first.
-    if (!leavesState || (message == WM_SIZE && m_knownPlace && m_knownPlace->firstShown != 0))
+    // The initial update is the view's own: it changes the control only by
+    // messages of its own. A new width wraps the lines again: another text
+    // starts the first shown line, unless it is the first.
+    bool movesPlace = !leavesState && message != MSG_INITIAL_UPDATE;
+    if (movesPlace || (message == WM_SIZE && m_knownPlace && m_knownPlace->firstShown != 0))
         m_knownPlace.reset();
     if (!leavesState)
         m_updateAnswers = UpdateAnswers();

@@ -12,6 +12,7 @@
 
 #include "base/Platform.h"
 #include "tests/gui/MdiFixture.h"
+#include "tests/support/TextFiles.h"
 #include "text/EditView.h"
 #include "text/FindReplaceDialog.h"
 #include "text/FindReplaceState.h"
@@ -37,11 +38,13 @@ protected:
         Platform().family95 = false;
     }
 
-    void OpenWindows(const std::string& text, size_t count)
+    // A new document given text, or the document opened from the file at path.
+    void OpenWindows(const std::string& text, size_t count, const std::string& path = "")
     {
-        document = NewDocument();
+        document = path.empty() ? NewDocument() : docTemplate->OpenDocument(path.c_str(), true);
         ASSERT_NE(nullptr, document);
-        SetWindowTextA(View(0), text.c_str());
+        if (path.empty())
+            SetWindowTextA(View(0), text.c_str());
         while (document->m_listViews.size() < count)
             SendMessageA(main->m_hWnd, WM_COMMAND, CMD_WINDOW_NEW, 0);
         model = text;
@@ -302,8 +305,8 @@ TEST_F(SharedTextTest, AnEditElsewhereKeepsTheTextAWindowShowsOnTop)
 }
 
 // Replace All in one window leaves the other where its text went: at the top or
-// scrolled down, its caret in the change or before it, or resized meanwhile, on
-// both families.
+// scrolled down, its caret in the change or before it, opened from a file and
+// left alone, resized meanwhile, on both families.
 TEST_F(SharedTextTest, AReplaceAllLeavesTheOtherWindowWhereItsTextWent)
 {
     std::string text;
@@ -316,32 +319,41 @@ TEST_F(SharedTextTest, AReplaceAllLeavesTheOtherWindowWhereItsTextWent)
         const char* name;
         TextPlace selection;
         UINT shownAt;
+        bool opened; // from a file, then left alone: where it stands is known
         bool resized;
         const char* find;
     };
     const Case cases[] = {
-        {"at the top, its caret where the change begins", {0, 0, 0}, 0, false, "line"},
-        {"at the top, its caret before the change", {2, 2, 0}, 0, false, "ne 1"},
-        {"at the top, resized", {0, 0, 0}, 0, true, "line"},
-        {"scrolled down into the change", {line100, line100 + 4, 0}, line100, false, "line"},
-        {"scrolled down below the change", {line250, line250, 0}, line250, false, "ne 1"},
+        {"at the top, its caret where the change begins", {0, 0, 0}, 0, false, false, "line"},
+        {"at the top, its caret before the change", {2, 2, 0}, 0, false, false, "ne 1"},
+        {"scrolled down into the change", {line100, line100 + 4, 0}, line100, false, false, "line"},
+        {"scrolled down below the change", {line250, line250, 0}, line250, false, false, "ne 1"},
+        {"opened from a file", {0, 0, 0}, 0, true, false, "ne 1"},
+        {"opened from a file, resized", {0, 0, 0}, 0, true, true, "ne 1"},
     };
+    ScratchDirectory scratch;
+    const std::string path = scratch.Create("lines.txt", text);
     for (bool family95 : {false, true})
         for (const Case& c : cases)
         {
             Platform().family95 = family95;
             std::string name = std::string(c.name) + ", 95 family " + std::to_string(family95);
-            OpenWindows(text, 2);
-            HWND other = View(1);
+            OpenWindows(text, 2, c.opened ? path : "");
+            const size_t editor = c.opened ? 1 : 0;
+            HWND other = View(1 - editor);
             if (c.resized)
                 MoveWindow(GetParent(other), 0, 0, 300, 200, TRUE);
-            SendMessageA(other, EM_SETSEL, c.selection.selStart, c.selection.selEnd);
-            SendMessageA(other, EM_LINESCROLL, 0,
-                         SendMessageA(other, EM_LINEFROMCHAR, c.shownAt, 0) -
-                             SendMessageA(other, EM_GETFIRSTVISIBLELINE, 0, 0));
+            if (!c.opened)
+            {
+                SendMessageA(other, EM_SETSEL, c.selection.selStart, c.selection.selEnd);
+                SendMessageA(other, EM_LINESCROLL, 0,
+                             SendMessageA(other, EM_LINEFROMCHAR, c.shownAt, 0) -
+                                 SendMessageA(other, EM_GETFIRSTVISIBLELINE, 0, 0));
+            }
             TextPlace before = c.selection;
             before.firstShown = c.shownAt;
-            places = {{0, 0, 0}, c.selection};
+            places = {c.selection, c.selection};
+            places[editor] = {0, 0, 0};
             std::string after;
             size_t from = 0, last = 0;
             for (size_t at; (at = model.find(c.find, from)) != std::string::npos;
@@ -352,9 +364,9 @@ TEST_F(SharedTextTest, AReplaceAllLeavesTheOtherWindowWhereItsTextWent)
                 FindTextChange(model.data(), static_cast<UINT>(model.size()), after.data(),
                                static_cast<UINT>(after.size()), static_cast<UINT>(last));
 
-            EditView(0)->SetSelection(0, 0);
-            ReplaceAllFromTheDialog(0, c.find, "ROW");
-            Expect(0, after, static_cast<UINT>(last), static_cast<UINT>(last), name);
+            EditView(editor)->SetSelection(0, 0);
+            ReplaceAllFromTheDialog(editor, c.find, "ROW");
+            Expect(editor, after, static_cast<UINT>(last), static_cast<UINT>(last), name);
             UINT shown = MovePlace(before, change).firstShown;
             EXPECT_EQ(SendMessageA(other, EM_LINEFROMCHAR, shown, 0),
                       SendMessageA(other, EM_GETFIRSTVISIBLELINE, 0, 0))
