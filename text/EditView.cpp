@@ -570,12 +570,23 @@ bool CEditView::MovesCaretOnly(UINT message, WPARAM wParam)
     }
 }
 
-// Delete alone, in a control that can be edited, takes the selection or the
-// character after the caret: no selection is left.
-bool CEditView::DeletesForward(UINT message, WPARAM wParam) const
+// In a control that can be edited, Delete alone takes the selection or the
+// character after the caret, and Cut and Clear take the selection: none is left.
+bool CEditView::TakesSelectionAway(UINT message, WPARAM wParam) const
 {
-    return message == WM_KEYDOWN && wParam == VK_DELETE && GetKeyState(VK_SHIFT) >= 0 &&
-           GetKeyState(VK_CONTROL) >= 0 && !(GetWindowLongA(m_hWnd, GWL_STYLE) & ES_READONLY);
+    switch (message)
+    {
+    case WM_CUT:
+    case WM_CLEAR:
+        break;
+    case WM_KEYDOWN:
+        if (wParam != VK_DELETE || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    return !(GetWindowLongA(m_hWnd, GWL_STYLE) & ES_READONLY);
 }
 
 // A window's own edit is measured once the control has finished with it and
@@ -585,7 +596,7 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     bool leavesState = LeavesStateAlone(message, wParam);
     const UpdateAnswers before = m_updateAnswers;
     const bool movesCaretOnly = MovesCaretOnly(message, wParam);
-    const bool deletesForward = DeletesForward(message, wParam);
+    const bool takesSelectionAway = TakesSelectionAway(message, wParam);
     // The initial update is the view's own: it changes the control only by
     // messages of its own. A new width wraps the lines again: another text
     // starts the first shown line, unless it is the first.
@@ -609,7 +620,7 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             KnowAnswersAfterTyping(static_cast<char>(wParam));
         if (movesCaretOnly)
             KnowAnswersAfterCaretMove(before);
-        if (deletesForward)
+        if (takesSelectionAway)
         {
             m_updateAnswers.selectionKnown = true;
             m_updateAnswers.hasSelection = false;

@@ -127,7 +127,7 @@ private:
     const char* RefreshShadowText();
     static bool LeavesStateAlone(UINT message, WPARAM wParam);
     static bool MovesCaretOnly(UINT message, WPARAM wParam);
-    bool DeletesForward(UINT message, WPARAM wParam) const;
+    bool TakesSelectionAway(UINT message, WPARAM wParam) const;
     void KnowAnswersAfterTyping(char typed);
     void KnowAnswersAfterReplaceAll(bool hasText);
     void KnowAnswersAfterCaretMove(const UpdateAnswers& before);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "base/Platform.h"
 #include "text/FindReplaceDialog.h"
@@ -300,10 +302,10 @@ TEST_F(DocumentTest, EditCommandsFollowEveryChangeOfTheControl)
     DestroyMenu(popup);
 }
 
-// After each key that moves the caret, and after Delete, with Shift and
-// without, from a selection or none, in a control that can be edited or not,
-// the edit commands show what the control holds.
-TEST_F(DocumentTest, EditCommandsFollowTheControlAfterEveryCaretKeyAndDelete)
+// After each key that moves the caret, after Delete, Cut and Clear, with Shift
+// held and not, from a selection or none, in a control that can be edited or
+// not, the edit commands show what the control holds.
+TEST_F(DocumentTest, EditCommandsFollowTheControlAfterCaretKeysDeleteCutAndClear)
 {
     HWND edit = ViewWindow(NewDocument(), 0);
     SetWindowTextA(edit, "first line\r\nsecond line\r\nthird");
@@ -316,9 +318,24 @@ TEST_F(DocumentTest, EditCommandsFollowTheControlAfterEveryCaretKeyAndDelete)
         SendMessageA(main->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
         return !(GetMenuState(popup, position, MF_BYPOSITION) & MF_GRAYED);
     };
-    const UINT keys[] = {VK_LEFT, VK_RIGHT, VK_UP,   VK_DOWN,  VK_HOME,
-                         VK_END,  VK_PRIOR, VK_NEXT, VK_DELETE};
-    for (UINT key : keys)
+    struct Action
+    {
+        std::string what;
+        std::function<void(bool shift)> act;
+    };
+    std::vector<Action> actions;
+    for (UINT key :
+         {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_DELETE})
+        actions.push_back({"key " + std::to_string(key), [edit, key](bool shift)
+                           {
+                               PressKey(edit, key, shift);
+                           }});
+    for (UINT message : {WM_CUT, WM_CLEAR})
+        actions.push_back({"message " + std::to_string(message), [edit, message](bool)
+                           {
+                               SendMessageA(edit, message, 0, 0);
+                           }});
+    for (const Action& action : actions)
         for (bool readOnly : {false, true})
             for (bool shift : {false, true})
                 for (bool selected : {false, true})
@@ -326,14 +343,14 @@ TEST_F(DocumentTest, EditCommandsFollowTheControlAfterEveryCaretKeyAndDelete)
                     Type(edit, "x"); // something to undo
                     SendMessageA(edit, EM_SETREADONLY, readOnly, 0);
                     SendMessageA(edit, EM_SETSEL, 14, selected ? 18 : 14);
-                    enabled(0); // the view knows the selection before the key
-                    PressKey(edit, key, shift);
+                    enabled(0); // the view knows the selection before the action
+                    action.act(shift);
                     DWORD start = 0, end = 0;
                     SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                                  reinterpret_cast<LPARAM>(&end));
-                    const std::string what =
-                        "key " + std::to_string(key) + (readOnly ? " read-only" : "") +
-                        (shift ? " with Shift" : "") + (selected ? " from a selection" : "");
+                    const std::string what = action.what + (readOnly ? " read-only" : "") +
+                                             (shift ? " with Shift" : "") +
+                                             (selected ? " from a selection" : "");
                     EXPECT_EQ(start != end, enabled(0)) << what << ": Cut";
                     EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0) != 0, enabled(1))
                         << what << ": Undo";
