@@ -35,7 +35,10 @@
 namespace
 {
 constexpr int DOCUMENTS_FOR_MEMORY = 10;
-constexpr int IDLE_KEYS_PER_ROUND = 7;
+// The typing and idle rows' differences are about a millisecond, under what the
+// machine's load moves one key by: a round gives each contender this many keys,
+// in turn key by key, and every key is a sample.
+constexpr int KEYS_PER_ROUND = 7;
 constexpr const char* FOUND = "zebra";
 constexpr size_t FOUND_FROM_END = 200;
 constexpr DWORD LONG_TIMEOUT_MS = 5 * 60 * 1000;
@@ -440,18 +443,21 @@ void RowTyping(const Kinds& kinds, int rounds, int windows)
             entry.contender.CommandToIdle(entry.contender.Kind().newWindowPath);
     for (int round = 0; round < rounds; ++round)
     {
-        char letter = RoundLetter(round);
-        for (Entry& entry : entries)
+        for (int press = 0; press < KEYS_PER_ROUND; ++press)
         {
-            Contender& contender = entry.contender;
-            double elapsed = 0;
-            ReplaceFirstCharacter(contender, letter, &elapsed);
-            HWND edit = contender.Edit();
-            Prove(FirstCharactersOf(edit, 1) == std::string(1, letter) &&
-                      TextLengthOf(edit) == text.size() &&
-                      contender.DocumentCount() == static_cast<size_t>(windows),
-                  contender.Kind().name, "the typed character is not in the text");
-            entry.samples->Add(elapsed);
+            char letter = RoundLetter(round * KEYS_PER_ROUND + press);
+            for (Entry& entry : entries)
+            {
+                Contender& contender = entry.contender;
+                double elapsed = 0;
+                ReplaceFirstCharacter(contender, letter, &elapsed);
+                HWND edit = contender.Edit();
+                Prove(FirstCharactersOf(edit, 1) == std::string(1, letter) &&
+                          TextLengthOf(edit) == text.size() &&
+                          contender.DocumentCount() == static_cast<size_t>(windows),
+                      contender.Kind().name, "the typed character is not in the text");
+                entry.samples->Add(elapsed);
+            }
         }
         Log(row.measure.c_str(), round, entries);
     }
@@ -476,9 +482,7 @@ DWORD CaretOf(Contender& contender)
 }
 
 // The same key in Quillpad and in the floor: the difference is the idle pass
-// with its update handlers. That difference is about a millisecond, under what
-// the machine's load moves one key by, so a round gives each contender several
-// keys, in turn key by key, and every key is a sample.
+// with its update handlers.
 void RowIdlePass(const Kinds& kinds, int rounds, int documents, double allowanceMs,
                  const IdleKey& key)
 {
@@ -503,7 +507,7 @@ void RowIdlePass(const Kinds& kinds, int rounds, int documents, double allowance
     }
     for (int round = 0; round < rounds; ++round)
     {
-        for (int press = 0; press < IDLE_KEYS_PER_ROUND; ++press)
+        for (int press = 0; press < KEYS_PER_ROUND; ++press)
             for (size_t i = 0; i < entries.size(); ++i)
             {
                 Contender& contender = entries[i].contender;
