@@ -452,6 +452,18 @@ void CWnd::SendToDescendants(UINT message, WPARAM wParam, LPARAM lParam, bool on
     SendToTree(m_hWnd, message, wParam, lParam, onlyPermanent);
 }
 
+bool HasClientEdge(HWND hWnd)
+{
+    return (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+}
+
+void SetClientEdge(HWND hWnd, bool edge)
+{
+    auto exStyle = static_cast<DWORD>(GetWindowLongA(hWnd, GWL_EXSTYLE));
+    exStyle = edge ? exStyle | WS_EX_CLIENTEDGE : exStyle & ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    SetWindowLongA(hWnd, GWL_EXSTYLE, static_cast<LONG>(exStyle));
+}
+
 void SetWindowTextIfChanged(HWND hWnd, const char* text)
 {
     char current[PROMPT_BUFFER + 1];

@@ -100,5 +100,10 @@ inline bool IsMouseMessage(UINT message)
            (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
 }
 
+// The platform's sunken edge of a window (WS_EX_CLIENTEDGE); setting it does not
+// lay out the window's frame again.
+bool HasClientEdge(HWND hWnd);
+void SetClientEdge(HWND hWnd, bool edge);
+
 // Sets the window text only when it differs (avoids flicker and needless repaints).
 void SetWindowTextIfChanged(HWND hWnd, const char* text);

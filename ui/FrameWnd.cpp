@@ -154,10 +154,8 @@ bool CFrameWnd::CreateClientArea(CREATESTRUCTA*, CreationContext* context)
     if (!view->CreateEx(0, nullptr, "", VIEW_DEFAULT_STYLE, 0, 0, 0, 0, m_hWnd,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(WID_CLIENT_PANE)), context))
         return false;
-    if (Platform().version4 && (GetWindowLongA(view->m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) &&
-        (GetWindowLongA(m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE))
-        SetWindowLongA(m_hWnd, GWL_EXSTYLE,
-                       GetWindowLongA(m_hWnd, GWL_EXSTYLE) & ~WS_EX_CLIENTEDGE);
+    if (Platform().version4 && HasClientEdge(view->m_hWnd) && HasClientEdge(m_hWnd))
+        SetClientEdge(m_hWnd, false);
     return true;
 }
 

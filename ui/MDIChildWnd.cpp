@@ -146,9 +146,8 @@ bool CMDIChildWnd::CreateClientArea(CREATESTRUCTA* cs, CreationContext* context)
     if (!CFrameWnd::CreateClientArea(cs, context))
         return false;
     HWND pane = GetDlgItem(m_hWnd, WID_CLIENT_PANE);
-    if (m_bEdgeAfterView && !(pane && (ExStyleOf(pane) & WS_EX_CLIENTEDGE)))
-        SetWindowLongA(m_hWnd, GWL_EXSTYLE,
-                       static_cast<LONG>(ExStyleOf(m_hWnd) | WS_EX_CLIENTEDGE));
+    if (m_bEdgeAfterView && !(pane && HasClientEdge(pane)))
+        SetClientEdge(m_hWnd, true);
     return true;
 }
 

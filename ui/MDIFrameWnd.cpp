@@ -231,14 +231,10 @@ bool CMDIFrameWnd::UpdateClientEdge(const CMDIChildWnd* asking)
     CMDIChildWnd* active = ActiveDocumentWindow(&maximized);
     if (asking && active && active != asking)
         return false;
-    auto exStyle = static_cast<DWORD>(GetWindowLongA(m_hWndMDIClient, GWL_EXSTYLE));
-    bool wantEdge =
-        !(active && maximized && !(GetWindowLongA(active->m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
-    if (wantEdge == ((exStyle & WS_EX_CLIENTEDGE) != 0))
+    bool wantEdge = !(active && maximized && !HasClientEdge(active->m_hWnd));
+    if (wantEdge == HasClientEdge(m_hWndMDIClient))
         return false;
-    SetWindowLongA(
-        m_hWndMDIClient, GWL_EXSTYLE,
-        static_cast<LONG>(wantEdge ? exStyle | WS_EX_CLIENTEDGE : exStyle & ~WS_EX_CLIENTEDGE));
+    SetClientEdge(m_hWndMDIClient, wantEdge);
     SetWindowPos(m_hWndMDIClient, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     RedrawWindow(m_hWndMDIClient, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
