@@ -621,10 +621,7 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (movesCaretOnly)
             KnowAnswersAfterCaretMove(before);
         if (takesSelectionAway)
-        {
-            m_updateAnswers.selectionKnown = true;
-            m_updateAnswers.hasSelection = false;
-        }
+            KnowNothingSelected();
     }
     if (m_nMessageDepth == 0 && m_answersAfterMessage)
         m_updateAnswers = *std::exchange(m_answersAfterMessage, std::nullopt);
@@ -638,8 +635,7 @@ LRESULT CEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CEditView::KnowAnswersAfterTyping(char typed)
 {
     constexpr char BACKSPACE = '\b';
-    m_updateAnswers.selectionKnown = true;
-    m_updateAnswers.hasSelection = false;
+    KnowNothingSelected();
     m_updateAnswers.undoKnown = true;
     m_updateAnswers.canUndo = true;
     if (typed != BACKSPACE)
@@ -667,6 +663,11 @@ void CEditView::KnowAnswersAfterReplaceAll(bool hasText)
 void CEditView::KnowAnswersAfterCaretMove(const UpdateAnswers& before)
 {
     m_updateAnswers = before;
+    KnowNothingSelected();
+}
+
+void CEditView::KnowNothingSelected()
+{
     m_updateAnswers.selectionKnown = true;
     m_updateAnswers.hasSelection = false;
 }

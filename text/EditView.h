@@ -131,6 +131,7 @@ private:
     void KnowAnswersAfterTyping(char typed);
     void KnowAnswersAfterReplaceAll(bool hasText);
     void KnowAnswersAfterCaretMove(const UpdateAnswers& before);
+    void KnowNothingSelected();
     int m_nMessageDepth = 0;                            // messages to this view being handled
     std::optional<UpdateAnswers> m_answersAfterMessage; // learned inside one
     const char* LockBlock(HLOCAL block);
